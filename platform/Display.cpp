@@ -1,0 +1,20 @@
+#include "platform/Display.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+bool canOpenDisplay(std::string& problem) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        problem = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+} // namespace platform

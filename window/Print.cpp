@@ -1,0 +1,79 @@
+#include "window/Print.h"
+
+#include "window/LineWindow.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+int printTarget = PrintWindow;
+zq_LineWindow* messageWindow = nullptr; // plain pointer: usable during static destruction
+std::FILE* printFile = nullptr;
+} // namespace
+
+void zq_PrintLine(const char* text) {
+    if (!text)
+        text = "";
+    switch (printTarget) {
+    case PrintStdout:
+        std::fprintf(stdout, "%s\n", text);
+        std::fflush(stdout);
+        break;
+    case PrintStderr:
+        std::fprintf(stderr, "%s\n", text);
+        std::fflush(stderr);
+        break;
+    case PrintWindow:
+        if (!messageWindow)
+            messageWindow = new zq_LineWindow("ZQ PutStr Window");
+        messageWindow->addText(text);
+        break;
+    case PrintFile:
+        if (printFile) {
+            std::fprintf(printFile, "%s\n", text);
+            std::fflush(printFile);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void zq_PrintFormatted(const char* format, ...) {
+    std::string text(65536, '\0');
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    va_end(arguments);
+    zq_PrintLine(text.c_str());
+}
+
+void zq_SetPrintTarget(int target) {
+    printTarget = target;
+}
+
+int zq_GetPrintTarget() {
+    return printTarget;
+}
+
+bool zq_SetPrintFile(const char* path) {
+    if (printFile)
+        std::fclose(printFile);
+    printFile = path ? std::fopen(path, "a") : nullptr;
+    return printFile != nullptr;
+}
+
+void zq_ClearPrintWindow() {
+    if (messageWindow)
+        messageWindow->clear();
+}
+
+void zq_ReleasePrintOutput() {
+    delete messageWindow;
+    messageWindow = nullptr;
+    if (printFile) {
+        std::fclose(printFile);
+        printFile = nullptr;
+    }
+}

@@ -1,0 +1,168 @@
+#include "window/Report.h"
+
+#include "window/LineWindow.h"
+
+#include <FL/fl_ask.H>
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+struct zq_ErrorFacility {
+    std::deque<zq_ErrorRecord> queue;
+    zq_ErrorBrowser errorWindow;
+    int mode = ReportNone;
+    bool fileOpen = false;
+    std::FILE* logFile = nullptr;
+
+    ~zq_ErrorFacility() {
+        if (fileOpen)
+            std::fclose(logFile);
+    }
+};
+
+int initCount; // zero before any dynamic initialisation
+alignas(zq_ErrorFacility) unsigned char facilityStorage[sizeof(zq_ErrorFacility)];
+
+// A plain pointer, constant-initialised, so that it is valid whenever the facility is,
+// including during static destruction.
+zq_LineWindow* errorLineWindow = nullptr;
+
+zq_ErrorFacility* facility() {
+    if (initCount == 0)
+        return nullptr; // before start-up or after shut-down: reports are dropped
+    return std::launder(reinterpret_cast<zq_ErrorFacility*>(facilityStorage));
+}
+
+bool isImmediate(int mode) {
+    return mode == ReportAlert || mode == ReportStderr || mode == ReportStdout ||
+           mode == ReportWindow || mode == ReportFile;
+}
+
+void enqueue(zq_ErrorRecord record) {
+    zq_ErrorFacility* f = facility();
+    if (!f || f->mode == ReportNone)
+        return;
+    f->queue.push_back(std::move(record));
+    if (isImmediate(f->mode))
+        zq_FlushReport();
+}
+
+} // namespace
+
+zq_ReportInit::zq_ReportInit() {
+    if (initCount++ == 0)
+        new (facilityStorage) zq_ErrorFacility();
+}
+
+zq_ReportInit::~zq_ReportInit() {
+    if (initCount == 1)
+        std::launder(reinterpret_cast<zq_ErrorFacility*>(facilityStorage))->~zq_ErrorFacility();
+    --initCount;
+}
+
+zq_ErrorBrowser::~zq_ErrorBrowser() {
+    delete errorLineWindow;
+    errorLineWindow = nullptr;
+}
+
+std::string zq_ErrorRecord::text() const {
+    if (!hasOrigin)
+        return message;
+    char code[32];
+    std::snprintf(code, sizeof code, " -- ErrorCode %d\n", number);
+    return className + "::" + methodName + code + message;
+}
+
+void zq_ReportError(const char* className, const char* methodName, int number,
+                    const char* message) {
+    enqueue({className ? className : "", methodName ? methodName : "", number,
+             message ? message : "", true});
+}
+
+void zq_ReportError(const char* className, const char* methodName, int number) {
+    zq_ReportError(className, methodName, number, "");
+}
+
+void zq_ReportText(const char* message) {
+    zq_ErrorRecord record;
+    record.message = message ? message : "";
+    record.hasOrigin = false;
+    enqueue(std::move(record));
+}
+
+void zq_ReportFormatted(const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    zq_ReportText(text);
+}
+
+bool zq_FlushReport() {
+    zq_ErrorFacility* f = facility();
+    if (!f || f->mode == ReportNone || f->queue.empty())
+        return false;
+    const zq_ErrorRecord record = std::move(f->queue.front());
+    f->queue.pop_front();
+    const std::string text = record.text();
+    switch (f->mode) {
+    case ReportAlert:
+    case ReportAlertQueued:
+        fl_alert("%s", text.c_str());
+        break;
+    case ReportStderr:
+    case ReportStderrQueued:
+        std::fprintf(stderr, "%s\n", text.c_str());
+        break;
+    case ReportStdout:
+    case ReportStdoutQueued:
+        std::fprintf(stdout, "%s\n", text.c_str());
+        break;
+    case ReportWindow:
+    case ReportWindowQueued:
+        if (!errorLineWindow)
+            errorLineWindow = new zq_LineWindow("ZQ Error Window");
+        errorLineWindow->addText(text);
+        break;
+    case ReportFile:
+        if (f->fileOpen) {
+            std::fprintf(f->logFile, "%s\n", text.c_str());
+            std::fflush(f->logFile);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void zq_SetReportMode(int mode) {
+    if (zq_ErrorFacility* f = facility())
+        f->mode = mode;
+}
+
+int zq_GetReportMode() {
+    const zq_ErrorFacility* f = facility();
+    return f ? f->mode : ReportNone;
+}
+
+bool zq_SetReportFile(const char* path) {
+    zq_ErrorFacility* f = facility();
+    if (!f)
+        return false;
+    if (f->fileOpen)
+        std::fclose(f->logFile);
+    f->logFile = path ? std::fopen(path, "a") : nullptr;
+    f->fileOpen = f->logFile != nullptr;
+    return f->fileOpen;
+}
+
+const std::deque<zq_ErrorRecord>& zq_ReportQueue() {
+    static const std::deque<zq_ErrorRecord> none;
+    const zq_ErrorFacility* f = facility();
+    return f ? f->queue : none;
+}

@@ -1,0 +1,160 @@
+#include "window/Window.h"
+
+#include "platform/Time.h"
+#include "window/Print.h"
+
+#include <FL/Fl.H>
+#include <FL/gl.h>
+
+namespace {
+int liveWindows = 0;
+constexpr int glMode = FL_RGB | FL_DOUBLE | FL_DEPTH;
+} // namespace
+
+zq_Window::zq_Window(int x, int y, int w, int h, const char* label)
+    : Fl_Gl_Window(x, y, w, h), zq_BaseObject(ZQ_TYPE_WINDOW), posX(x), posY(y), width(w),
+      height(h) {
+    copy_label(label);
+    mode(glMode);
+    engine.attach(w, h);
+    ++liveWindows;
+}
+
+zq_Window::~zq_Window() {
+    engine.releaseContext();
+    if (--liveWindows == 0)
+        zq_ReleasePrintOutput();
+}
+
+int zq_Window::windowCount() {
+    return liveWindows;
+}
+
+bool zq_Window::canDoOpenGL() {
+    return Fl_Gl_Window::can_do(glMode) != 0;
+}
+
+void zq_Window::attachScene(zq_Scene* scene) {
+    engine.setDisplayLink(scene);
+}
+
+void zq_Window::resize(int x, int y, int w, int h) {
+    posX = x;
+    posY = y;
+    width = w;
+    height = h;
+    engine.resize(w, h);
+    Fl_Gl_Window::resize(x, y, w, h);
+}
+
+void zq_Window::draw() {
+    if (!valid()) {
+        beforeInit();
+        engine.initGL();
+        afterInit();
+    }
+    beforeDraw();
+    if (stereo) {
+        glDrawBuffer(GL_BACK_LEFT);
+        beforeLeftEye();
+        engine.drawEye(0);
+        afterLeftEye();
+        glDrawBuffer(GL_BACK_RIGHT);
+        beforeRightEye();
+        engine.drawEye(1);
+        afterRightEye();
+    } else {
+        engine.drawFrame(false);
+    }
+    afterDraw();
+    drawn = true;
+}
+
+bool zq_Window::renderFrame(bool draw) {
+    if (!parent())
+        return false;
+    if (!draw)
+        return true;
+    if (pacing != 0) {
+        frameCheckTime = platform::timeGetTime();
+        if (pacing & 2) {
+            if (static_cast<std::uint32_t>(skipCount) * static_cast<std::uint32_t>(frameInterval) +
+                    lastFrameTime <
+                frameCheckTime) {
+                ++skipCount;
+                return true;
+            }
+            skipCount = 1;
+        }
+        if (pacing & 1) {
+            while (frameCheckTime + 25u <
+                   lastFrameTime + static_cast<std::uint32_t>(frameInterval)) {
+                Fl::wait((lastFrameTime + static_cast<std::uint32_t>(frameInterval) -
+                          frameCheckTime - 25u) /
+                         1000.0);
+                frameCheckTime = platform::timeGetTime();
+            }
+        }
+    }
+    redraw();
+    if (pacing != 0)
+        lastFrameTime = frameCheckTime;
+    return true;
+}
+
+const Fl_Window* zq_Window::topLevel() const {
+    const Fl_Window* top = this;
+    while (top->window())
+        top = top->window();
+    return top;
+}
+
+bool zq_Window::isMouseInside() const {
+    int screenX = 0;
+    int screenY = 0;
+    Fl::get_mouse(screenX, screenY);
+    const Fl_Window* top = topLevel();
+    const int px = screenX - top->x();
+    const int py = screenY - top->y();
+    return posX <= px && px < posX + width && posY <= py && py < posY + height;
+}
+
+bool zq_Window::isKeyDown(char key, bool insideOnly) const {
+    if (insideOnly && !isMouseInside())
+        return false;
+    return Fl::get_key(static_cast<unsigned char>(key)) != 0;
+}
+
+bool zq_Window::isNamedKeyDown(int key, bool insideOnly) const {
+    const int code = zq_NamedKeyCode(key);
+    if (code == 0)
+        return false;
+    if (insideOnly && !isMouseInside())
+        return false;
+    return Fl::get_key(code) != 0;
+}
+
+bool zq_Window::isMouseButtonDown(int button, bool insideOnly) const {
+    if (button < 0 || button > 2)
+        return false;
+    if (insideOnly && !isMouseInside())
+        return false;
+    return (Fl::event_state() & (FL_BUTTON1 << button)) != 0;
+}
+
+void zq_Window::mousePosition(int& x, int& y, bool insideOnly) const {
+    if (insideOnly && !isMouseInside()) {
+        x = -1;
+        y = -1;
+        return;
+    }
+    const Fl_Window* top = topLevel();
+    x = Fl::event_x_root() - top->x() - posX;
+    y = Fl::event_y_root() - top->y() - posY;
+}
+
+int zq_Window::takeWheelDelta() {
+    const int delta = Fl::e_dy;
+    Fl::e_dy = 0;
+    return delta;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "render/GraphicsEngine.h"
+#include "shape/BaseObject.h"
+#include "window/NamedKey.h"
+
+#include <FL/Fl_Gl_Window.H>
+
+#include <cstdint>
+
+class zq_Scene;
+
+// The toolkit's OpenGL window: an FLTK child window that owns a graphics engine, draws the
+// attached scene from the draw callback and answers keyboard and mouse state queries.
+class zq_Window : public Fl_Gl_Window, public zq_BaseObject {
+public:
+    zq_Window(int x, int y, int width, int height, const char* label);
+    ~zq_Window() override;
+
+    void attachScene(zq_Scene* scene);
+    // Stores the rectangle, tells the engine the new size, then resizes the FLTK window.
+    void resize(int x, int y, int width, int height) override;
+
+    // Requests a redraw (drawn when the toolkit next handles events). False when the window
+    // has no parent; with draw false nothing is requested.
+    bool renderFrame(bool draw);
+
+    bool isKeyDown(char key, bool insideOnly) const;
+    bool isNamedKeyDown(int key, bool insideOnly) const;
+    // Buttons 0 left, 1 middle, 2 right, as seen in the last handled event.
+    bool isMouseButtonDown(int button, bool insideOnly) const;
+    // The last handled event's position in window coordinates; (-1, -1) with insideOnly
+    // while the cursor is outside.
+    void mousePosition(int& x, int& y, bool insideOnly) const;
+    // Vertical wheel notches of the last wheel event (positive towards the user), once.
+    int takeWheelDelta();
+    bool isMouseInside() const;
+
+    zq_GraphicsEngine& getEngine() { return engine; }
+    bool hasDrawn() const { return drawn; }
+
+    // The number of zq_Window objects alive in the process.
+    static int windowCount();
+    // Whether the display offers an OpenGL visual for this window's mode.
+    static bool canDoOpenGL();
+
+protected:
+    void draw() override;
+
+    virtual void beforeInit() {}
+    virtual void afterInit() {}
+    virtual void beforeDraw() {}
+    virtual void afterDraw() {}
+    virtual void beforeLeftEye() {}
+    virtual void afterLeftEye() {}
+    virtual void beforeRightEye() {}
+    virtual void afterRightEye() {}
+
+private:
+    const Fl_Window* topLevel() const;
+
+    zq_GraphicsEngine engine;
+    bool drawn = false;
+    // The rectangle inside the parent as last set; named apart from Fl_Widget::x() and kin.
+    int posX;
+    int posY;
+    int width;
+    int height;
+    char lastKeyValue = 0;
+    int pacing = 0;
+    std::uint32_t frameCheckTime = 0;
+    std::uint32_t lastFrameTime = 0;
+    int frameInterval = 0;
+    int skipCount = 0;
+    bool stereo = false;
+};
