@@ -1,0 +1,98 @@
+#include "tools/offscreen/OffscreenGL.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+OffscreenGL::OffscreenGL(int width, int height) : pixelWidth(width), pixelHeight(height) {
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        failure = "eglGetPlatformDisplayEXT is missing";
+        return;
+    }
+    EGLDisplay eglDisplay =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, nullptr, nullptr)) {
+        failure = "no surfaceless EGL display";
+        return;
+    }
+    display = eglDisplay;
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        failure = "eglBindAPI(EGL_OPENGL_API) failed";
+        return;
+    }
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8,
+                                       EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                       EGL_DEPTH_SIZE, 24, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    if (!eglChooseConfig(eglDisplay, configAttributes, &config, 1, &configCount) ||
+        configCount < 1) {
+        failure = "no RGBA8 + depth 24 pbuffer config";
+        return;
+    }
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface eglSurface = eglCreatePbufferSurface(eglDisplay, config, surfaceAttributes);
+    if (eglSurface == EGL_NO_SURFACE) {
+        failure = "eglCreatePbufferSurface failed";
+        return;
+    }
+    surface = eglSurface;
+    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    EGLContext eglContext =
+        eglCreateContext(eglDisplay, config, EGL_NO_CONTEXT, contextAttributes);
+    if (eglContext == EGL_NO_CONTEXT) {
+        failure = "eglCreateContext failed";
+        return;
+    }
+    if (!eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext)) {
+        eglDestroyContext(eglDisplay, eglContext);
+        failure = "eglMakeCurrent failed";
+        return;
+    }
+    context = eglContext;
+    glViewport(0, 0, width, height);
+}
+
+OffscreenGL::~OffscreenGL() {
+    if (!display)
+        return;
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (context)
+        eglDestroyContext(display, context);
+    if (surface)
+        eglDestroySurface(display, surface);
+    eglTerminate(display);
+}
+
+std::vector<std::uint8_t> OffscreenGL::readPixels() const {
+    const std::size_t rowBytes = static_cast<std::size_t>(pixelWidth) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * pixelHeight);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glFinish();
+    glReadPixels(0, 0, pixelWidth, pixelHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int row = 0; row < pixelHeight; ++row)
+        std::memcpy(&topDown[row * rowBytes], &bottomUp[(pixelHeight - 1 - row) * rowBytes],
+                    rowBytes);
+    return topDown;
+}
+
+bool OffscreenGL::savePng(const std::string& path) const {
+    const std::vector<std::uint8_t> pixels = readPixels();
+    std::ostringstream command;
+    command << "/usr/bin/convert -size " << pixelWidth << "x" << pixelHeight << " -depth 8 rgba:- '"
+            << path << "'";
+    FILE* pipe = popen(command.str().c_str(), "w");
+    if (!pipe)
+        return false;
+    const bool written = fwrite(pixels.data(), 1, pixels.size(), pipe) == pixels.size();
+    return pclose(pipe) == 0 && written;
+}
