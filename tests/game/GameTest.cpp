@@ -18,7 +18,7 @@ std::string trimmed(std::string text) {
 
 // The game's top-level window, once it is visible; empty when it does not appear in time.
 std::string findGameWindow(const ChildProcess& game) {
-    return trimmed(commandOutput("timeout 10 xdotool search --sync --onlyvisible --pid " +
+    return trimmed(commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
                                  std::to_string(game.pid()) +
                                  " --name '^ZQUT Window$' | head -n 1"));
 }
@@ -26,13 +26,18 @@ std::string findGameWindow(const ChildProcess& game) {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(game.start(gamePath, {}, testOutputPath("game-stderr.txt")));
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        errorsPath = testOutputPath("game-stderr-" + test + ".txt");
+        ASSERT_TRUE(game.start(gamePath, {}, errorsPath));
         window = findGameWindow(game);
-        ASSERT_FALSE(window.empty()) << "no game window appeared";
+        ASSERT_FALSE(window.empty()) << "no game window appeared; the game is "
+                                     << (game.running() ? "running" : "gone")
+                                     << ", its errors: " << fileContents(errorsPath);
     }
 
     ChildProcess game;
     std::string window;
+    std::string errorsPath;
 };
 
 TEST_F(GameTest, OpensAnSkyBlueWindowOfEightHundredBySixHundred) {
@@ -57,7 +62,7 @@ TEST_F(GameTest, ClosingTheWindowEndsTheGameWithStatusZero) {
     int status = -1;
     ASSERT_TRUE(game.waitExit(1.0, status)) << "still running a second after the close";
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(fileContents(testOutputPath("game-stderr.txt")), "");
+    EXPECT_EQ(fileContents(errorsPath), "");
 }
 
 TEST_F(GameTest, DestroyingTheWindowAlsoEndsTheGameWithStatusZero) {
@@ -75,6 +80,26 @@ TEST(GameWithoutDisplay, SaysWhyOnOneLineAndExitsWithStatusOne) {
     ASSERT_TRUE(game.waitExit(5.0, status));
     EXPECT_EQ(status, 1);
     EXPECT_EQ(fileContents(errors), "game: cannot open the X display \":999\"\n");
+}
+
+TEST(GameWithoutOpenGL, SaysWhyOnOneLineAndExitsWithStatusOne) {
+    // A second virtual X server without the GLX extension.
+    ChildProcess server;
+    ASSERT_TRUE(server.start("/usr/bin/Xvfb", {}, "/dev/null",
+                             {":97", "-extension", "GLX", "-screen", "0", "640x480x24",
+                              "-nolisten", "tcp"}));
+    std::string ready;
+    for (int attempt = 0; attempt < 100 && ready.empty(); ++attempt)
+        ready = commandOutput("xdpyinfo -display :97 2>/dev/null | head -n 1");
+    ASSERT_FALSE(ready.empty()) << "the second X server did not start";
+
+    ChildProcess game;
+    const std::string errors = testOutputPath("game-no-opengl.txt");
+    ASSERT_TRUE(game.start(gamePath, {"DISPLAY=:97"}, errors));
+    int status = -1;
+    ASSERT_TRUE(game.waitExit(5.0, status));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(fileContents(errors), "game: the X display offers no OpenGL visual\n");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& environment,
-                         const std::string& stderrPath) {
+                         const std::string& stderrPath, const std::vector<std::string>& arguments) {
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
@@ -39,6 +39,11 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
+    std::vector<std::string> argumentCopies = arguments;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& argument : argumentCopies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     childPid = fork();
     if (childPid < 0)
@@ -51,8 +56,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
                 close(fd);
             }
         }
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execve(program.c_str(), argv, envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     return true;

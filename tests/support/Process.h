@@ -17,7 +17,7 @@ public:
     // and a NAME= entry with nothing after the '=' removes that variable.
     // Standard error goes to `stderrPath` when given.
     bool start(const std::string& program, const std::vector<std::string>& environment = {},
-               const std::string& stderrPath = "");
+               const std::string& stderrPath = "", const std::vector<std::string>& arguments = {});
     // Waits up to `seconds` for the exit; true with the exit status when it exited normally.
     bool waitExit(double seconds, int& exitStatus);
     bool running();

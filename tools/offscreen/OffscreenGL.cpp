@@ -69,7 +69,8 @@ OffscreenGL::~OffscreenGL() {
         eglDestroyContext(display, context);
     if (surface)
         eglDestroySurface(display, surface);
-    eglTerminate(display);
+    // The display stays initialised: terminating it unloads Mesa's driver, whose
+    // process-lifetime allocations would then show up as leaks of an unknown module.
 }
 
 std::vector<std::uint8_t> OffscreenGL::readPixels() const {
