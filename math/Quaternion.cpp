@@ -1,0 +1,105 @@
+#include "math/Quaternion.h"
+
+#include "window/Report.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace {
+
+// Below this a direction component counts as zero when an angle is recovered from it.
+constexpr double degenerateTolerance = 1e-8;
+
+zq_Quaternion axisRotation(double angle, double x, double y, double z) {
+    const double halfSine = std::sin(0.5 * angle);
+    return {std::cos(0.5 * angle), x * halfSine, y * halfSine, z * halfSine};
+}
+
+} // namespace
+
+void zq_Quaternion::setRotation(double angle, const zq_Vector& axis) {
+    const double length = axis.length();
+    if (length < zq_QuaternionTolerance)
+        return;
+    const double halfSine = std::sin(0.5 * angle);
+    s = std::cos(0.5 * angle);
+    v.x = axis.x * halfSine / length;
+    v.y = axis.y * halfSine / length;
+    v.z = axis.z * halfSine / length;
+}
+
+void zq_Quaternion::setEuler(double heading, double pitch, double bank) {
+    *this = axisRotation(-heading, 0.0, 1.0, 0.0) * axisRotation(pitch, 1.0, 0.0, 0.0) *
+            axisRotation(-bank, 0.0, 0.0, 1.0);
+}
+
+zq_Angle zq_Quaternion::getEuler() const {
+    zq_Quaternion unit(*this);
+    unit.normalize();
+    const zq_Vector sight = unit * zq_Vector(0.0, 0.0, -1.0);
+    const zq_Vector up = unit * zq_Vector(0.0, 1.0, 0.0);
+    zq_Angle angle = VectorToHeadPitch(sight);
+
+    // Undo heading and pitch: what is left of the up direction is the bank's roll alone.
+    const zq_Vector rolled =
+        (axisRotation(-angle.pitch, 1.0, 0.0, 0.0) * axisRotation(angle.heading, 0.0, 1.0, 0.0)) *
+        up;
+    if (std::fabs(rolled.y) < zq_QuaternionTolerance) {
+        if (std::fabs(rolled.x) < zq_QuaternionTolerance)
+            angle.bank = 0.0;
+        else
+            angle.bank = rolled.x > 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    } else {
+        angle.bank = std::atan2(rolled.x, rolled.y);
+    }
+    return angle;
+}
+
+zq_OrthoMatrix zq_Quaternion::toMatrix() const {
+    zq_OrthoMatrix rotation;
+    rotation.setEulerRotation(getEuler());
+    return rotation;
+}
+
+zq_Quaternion lerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
+    zq_Quaternion result = (1.0 - t) * q1 + t * q2;
+    result.normalize();
+    return result;
+}
+
+zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
+    if (q1 == q2 || q1 == -q2)
+        return q1;
+    const zq_Quaternion near = dot(q1, q2) >= 0.0 ? q2 : -q2;
+    zq_Quaternion a(q1);
+    zq_Quaternion b(near);
+    a.normalize();
+    b.normalize();
+    const double cosine = std::clamp(dot(a, b), -1.0, 1.0);
+    const double theta = std::acos(cosine);
+    const double sine = std::sin(theta);
+    // Parallel ends: interpolate linearly towards the end on q1's side. Mixing q1 with the
+    // opposite sign of the same rotation could cancel to zero.
+    if (std::fabs(sine) < zq_QuaternionTolerance)
+        return lerp(q1, near, t);
+    return (std::sin((1.0 - t) * theta) / sine) * a + (std::sin(t * theta) / sine) * b;
+}
+
+zq_Angle VectorToHeadPitch(const zq_Vector& direction) {
+    zq_Vector unit(direction);
+    if (!unit.normalize()) {
+        zq_ReportError("zq_Quaternion", "VectorToHeadPitch", 1, "Zero Vector Error.");
+        return {};
+    }
+    zq_Angle angle;
+    angle.pitch = std::asin(unit.y);
+    if (std::fabs(unit.z) < degenerateTolerance) {
+        if (std::fabs(unit.x) < degenerateTolerance)
+            angle.heading = 0.0;
+        else
+            angle.heading = unit.x > 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    } else {
+        angle.heading = std::atan2(unit.x, -unit.z);
+    }
+    return angle;
+}
