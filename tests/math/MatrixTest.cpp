@@ -1,8 +1,7 @@
 #include "math/Matrix.h"
 
-#include "window/Print.h"
-
 #include "tests/support/ReportCapture.h"
+#include "window/Print.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +23,13 @@ zq_Matrix fromRows(const double (&values)[16]) {
     return matrix;
 }
 
-::testing::AssertionResult sameMatrix(const zq_OrthoMatrix& actual,
-                                      const zq_OrthoMatrix& expected, double tolerance = 1e-12) {
+::testing::AssertionResult sameMatrix(const zq_OrthoMatrix& actual, const zq_OrthoMatrix& expected,
+                                      double tolerance = 1e-12) {
     for (int i = 0; i < 16; ++i) {
         if (!(std::fabs(actual.m[i] - expected.m[i]) <= tolerance)) {
             ::testing::AssertionResult failure = ::testing::AssertionFailure();
-            failure << "element " << i << " is " << actual.m[i] << " instead of "
-                    << expected.m[i] << "; actual rows:";
+            failure << "element " << i << " is " << actual.m[i] << " instead of " << expected.m[i]
+                    << "; actual rows:";
             for (int r = 0; r < 4; ++r)
                 failure << " [" << actual.m[4 * r] << " " << actual.m[4 * r + 1] << " "
                         << actual.m[4 * r + 2] << " " << actual.m[4 * r + 3] << "]";
@@ -47,10 +46,10 @@ zq_Matrix fromRows(const double (&values)[16]) {
         std::fabs(actual.z - expected.z) <= tolerance &&
         std::fabs(actual.w - expected.w) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ", " << actual.w << ") instead of (" << expected.x
-                                         << ", " << expected.y << ", " << expected.z << ", "
-                                         << expected.w << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w
+           << ") instead of (" << expected.x << ", " << expected.y << ", " << expected.z << ", "
+           << expected.w << ")";
 }
 
 template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -147,12 +146,8 @@ TEST_P(EulerRotation, IsHeadingThenPitchThenBank) {
 }
 
 const EulerCase eulerCases[] = {
-    {"None", 0, 0, 0},
-    {"HeadingOnly", pi / 2, 0, 0},
-    {"PitchOnly", 0, pi / 2, 0},
-    {"BankOnly", 0, 0, 0.8},
-    {"AllThree", 0.3, -0.4, 1.2},
-    {"BeyondHalfTurns", 3.5, 1.1, -2.7},
+    {"None", 0, 0, 0},       {"HeadingOnly", pi / 2, 0, 0}, {"PitchOnly", 0, pi / 2, 0},
+    {"BankOnly", 0, 0, 0.8}, {"AllThree", 0.3, -0.4, 1.2},  {"BeyondHalfTurns", 3.5, 1.1, -2.7},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, EulerRotation, ::testing::ValuesIn(eulerCases),
                          caseName<EulerCase>);
@@ -341,10 +336,11 @@ TEST(RigidInverse, EqualsTheGeneralInverse) {
 TEST(RigidInverse, TransposesRotationNegatesTranslationKeepsBottomRow) {
     zq_OrthoMatrix matrix = fromRows(rowsA);
     matrix.invert();
-    EXPECT_TRUE(sameMatrix(matrix, fromRows({1, 5, 9, -(4 * 1 + 8 * 5 + 12 * 9), 2, 6, 10,
-                                             -(4 * 2 + 8 * 6 + 12 * 10), 3, 7, 11,
-                                             -(4 * 3 + 8 * 7 + 12 * 11), 13, 14, 15, 16}),
-                           0.0));
+    EXPECT_TRUE(sameMatrix(
+        matrix,
+        fromRows({1, 5, 9, -(4 * 1 + 8 * 5 + 12 * 9), 2, 6, 10, -(4 * 2 + 8 * 6 + 12 * 10), 3, 7,
+                  11, -(4 * 3 + 8 * 7 + 12 * 11), 13, 14, 15, 16}),
+        0.0));
 }
 
 struct InverseCase {

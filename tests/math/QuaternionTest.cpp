@@ -14,8 +14,7 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 ::testing::AssertionResult sameQuaternion(const zq_Quaternion& actual,
-                                          const zq_Quaternion& expected,
-                                          double tolerance = 1e-12) {
+                                          const zq_Quaternion& expected, double tolerance = 1e-12) {
     if (std::fabs(actual.s - expected.s) <= tolerance &&
         std::fabs(actual.v.x - expected.v.x) <= tolerance &&
         std::fabs(actual.v.y - expected.v.y) <= tolerance &&
@@ -23,8 +22,8 @@ constexpr double pi = std::numbers::pi;
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "(" << actual.s << "; " << actual.v.x << ", " << actual.v.y << ", " << actual.v.z
-           << ") instead of (" << expected.s << "; " << expected.v.x << ", " << expected.v.y
-           << ", " << expected.v.z << ")";
+           << ") instead of (" << expected.s << "; " << expected.v.x << ", " << expected.v.y << ", "
+           << expected.v.z << ")";
 }
 
 ::testing::AssertionResult sameVector(const zq_Vector& actual, const zq_Vector& expected,
@@ -44,10 +43,9 @@ constexpr double pi = std::numbers::pi;
         std::fabs(actual.pitch - expected.pitch) <= tolerance &&
         std::fabs(actual.bank - expected.bank) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.heading << ", " << actual.pitch << ", " << actual.bank
-           << ") instead of (" << expected.heading << ", " << expected.pitch << ", "
-           << expected.bank << ")";
+    return ::testing::AssertionFailure() << "(" << actual.heading << ", " << actual.pitch << ", "
+                                         << actual.bank << ") instead of (" << expected.heading
+                                         << ", " << expected.pitch << ", " << expected.bank << ")";
 }
 
 template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -110,17 +108,15 @@ TEST_P(QuaternionAxisRotation, TurnsVectorsLikeTheElementaryMatrix) {
     const zq_Quaternion q = rotation(c.angle, c.axis == zq_X, c.axis == zq_Y, c.axis == zq_Z);
     zq_OrthoMatrix matrix;
     matrix.setRotation(c.angle, c.axis);
-    for (const zq_Vector& u : {zq_Vector(1, 0, 0), zq_Vector(0, 1, 0), zq_Vector(0, 0, 1),
-                               zq_Vector(0.3, -2, 1.5)}) {
+    for (const zq_Vector& u :
+         {zq_Vector(1, 0, 0), zq_Vector(0, 1, 0), zq_Vector(0, 0, 1), zq_Vector(0.3, -2, 1.5)}) {
         EXPECT_TRUE(sameVector(q * u, (matrix * zq_HVector(u, 0)).getVector()));
     }
 }
 
 const AxisRotationCase axisRotationCases[] = {
-    {"QuarterTurnAboutX", zq_X, pi / 2},
-    {"QuarterTurnAboutY", zq_Y, pi / 2},
-    {"QuarterTurnAboutZ", zq_Z, pi / 2},
-    {"NegativeAboutY", zq_Y, -0.4},
+    {"QuarterTurnAboutX", zq_X, pi / 2},   {"QuarterTurnAboutY", zq_Y, pi / 2},
+    {"QuarterTurnAboutZ", zq_Z, pi / 2},   {"NegativeAboutY", zq_Y, -0.4},
     {"MoreThanHalfTurnAboutZ", zq_Z, 4.0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, QuaternionAxisRotation, ::testing::ValuesIn(axisRotationCases),
@@ -147,8 +143,8 @@ TEST_P(QuaternionEuler, IsTheRotationOfTheMatrixConvention) {
     q.setEuler(angle);
     zq_OrthoMatrix matrix;
     matrix.setEulerRotation(angle);
-    for (const zq_Vector& u : {zq_Vector(1, 0, 0), zq_Vector(0, 1, 0), zq_Vector(0, 0, -1),
-                               zq_Vector(0.3, -2, 1.5)}) {
+    for (const zq_Vector& u :
+         {zq_Vector(1, 0, 0), zq_Vector(0, 1, 0), zq_Vector(0, 0, -1), zq_Vector(0.3, -2, 1.5)}) {
         EXPECT_TRUE(sameVector(q * u, (matrix * zq_HVector(u, 0)).getVector()));
     }
     zq_Quaternion fromParts;
@@ -235,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadPitch, ::testing::ValuesIn(headPitchCases),
 TEST(HeadPitch, ZeroDirectionReportsAndGivesZeroAngle) {
     ReportCapture capture;
     EXPECT_TRUE(sameAngle(VectorToHeadPitch(zq_Vector(5e-7, 0, 0)), {0, 0, 0}, 0.0));
-    EXPECT_TRUE(reportedOnce(capture, "zq_Quaternion", "VectorToHeadPitch", 1,
-                             "Zero Vector Error."));
+    EXPECT_TRUE(
+        reportedOnce(capture, "zq_Quaternion", "VectorToHeadPitch", 1, "Zero Vector Error."));
 }
 
 TEST(Quaternion, HamiltonProductFollowsTheUnitRules) {

@@ -1,8 +1,7 @@
 #include "math/Vector.h"
 
-#include "window/Print.h"
-
 #include "tests/support/ReportCapture.h"
+#include "window/Print.h"
 
 #include <gtest/gtest.h>
 
