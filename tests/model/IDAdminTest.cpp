@@ -41,7 +41,7 @@ TEST_P(IDAdminRefusedErase, ReturnsFalseAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IDAdmin, IDAdminRefusedErase, ::testing::ValuesIn(refusedErases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IDAdmin, ExistIDFollowsTakeAndReturn) {
     zq_IDAdmin ids(5);

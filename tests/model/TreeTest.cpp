@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,9 +14,8 @@ namespace {
 
 // "name(depth,maxDepth)[children]" for the whole subtree, read through the public interface.
 std::string describe(const zq_Tree& tree, const zq_TreeData* node) {
-    std::string text =
-        node->getName() + "(" + std::to_string(node->getDepth()) + "," +
-        std::to_string(node->getMaxDepth()) + ")";
+    std::string text = node->getName() + "(" + std::to_string(node->getDepth()) + "," +
+                       std::to_string(node->getMaxDepth()) + ")";
     if (tree.getFirstChild(node)) {
         text += "[";
         for (const zq_TreeData* child = tree.getFirstChild(node); child;
@@ -175,7 +175,7 @@ TEST_P(TreeRefusedMove, ChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tree, TreeRefusedMove, ::testing::ValuesIn(refusedMoves),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TreeWithBranches, DeleteBranchDestroysDescendantsBeforeTheirParents) {
     std::vector<std::string> destroyed;
@@ -254,8 +254,7 @@ public:
     int created = 0;
 
 protected:
-    std::unique_ptr<zq_TreeData> createNode(const std::string& name,
-                                            zq_TreeData* parent) override {
+    std::unique_ptr<zq_TreeData> createNode(const std::string& name, zq_TreeData* parent) override {
         ++created;
         return std::make_unique<NamedNode>(this, name, parent);
     }
@@ -274,24 +273,59 @@ TEST(Tree, ModelTreeRootIsModelTree) {
     EXPECT_EQ(zq_ModelTree().getRoot()->getParent(), nullptr);
 }
 
-TEST(Tree, VeryDeepChainIsMovedAndDeletedWithoutRecursion) {
-    constexpr int length = 200000;
+namespace {
+struct DeepChainResult {
+    int maxDepthBuilt = 0;
+    bool moved = false;
+    int bottomDepthAfterMove = 0;
+    int maxDepthAfterMove = 0;
+    bool moveUnderOwnBottomRefused = false;
+    bool deleted = false;
+    std::size_t nodesLeft = 0;
+    int maxDepthAfterDelete = 0;
+};
+
+void* buildMoveAndDeleteDeepChain(void* context) {
+    auto& result = *static_cast<DeepChainResult*>(context);
+    constexpr int length = 10000;
     zq_Tree tree("root");
     zq_TreeData* side = tree.addNewChild(tree.getRoot(), "side");
     zq_TreeData* top = tree.addNewChild(tree.getRoot(), "top");
     zq_TreeData* bottom = top;
     for (int i = 1; i < length; ++i)
         bottom = tree.addNewChild(bottom, "n");
-    EXPECT_EQ(tree.getRoot()->getMaxDepth(), length);
+    result.maxDepthBuilt = tree.getRoot()->getMaxDepth();
+    result.moved = tree.moveBranch(side, top);
+    result.bottomDepthAfterMove = bottom->getDepth();
+    result.maxDepthAfterMove = tree.getRoot()->getMaxDepth();
+    result.moveUnderOwnBottomRefused = !tree.moveBranch(bottom, top);
+    result.deleted = tree.deleteBranch(top);
+    result.nodesLeft = tree.getNodeCount();
+    result.maxDepthAfterDelete = tree.getRoot()->getMaxDepth();
+    // The tree is destroyed on the small stack too.
+    return nullptr;
+}
+} // namespace
 
-    ASSERT_TRUE(tree.moveBranch(side, top));
-    EXPECT_EQ(bottom->getDepth(), length + 1);
-    EXPECT_EQ(tree.getRoot()->getMaxDepth(), length + 1);
-    EXPECT_FALSE(tree.moveBranch(bottom, top));
+// On a 128 KiB stack, recursion over ten thousand nodes would overflow.
+TEST(Tree, DeepChainIsMovedAndDeletedWithoutRecursion) {
+    DeepChainResult result;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 128 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, buildMoveAndDeleteDeepChain, &result), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
 
-    ASSERT_TRUE(tree.deleteBranch(top));
-    EXPECT_EQ(tree.getNodeCount(), 2u);
-    EXPECT_EQ(tree.getRoot()->getMaxDepth(), 1);
+    EXPECT_EQ(result.maxDepthBuilt, 10000);
+    EXPECT_TRUE(result.moved);
+    EXPECT_EQ(result.bottomDepthAfterMove, 10001);
+    EXPECT_EQ(result.maxDepthAfterMove, 10001);
+    EXPECT_TRUE(result.moveUnderOwnBottomRefused);
+    EXPECT_TRUE(result.deleted);
+    EXPECT_EQ(result.nodesLeft, 2u);
+    EXPECT_EQ(result.maxDepthAfterDelete, 1);
 }
 
 namespace {
@@ -336,8 +370,9 @@ TEST(Tree, DepthsMatchARecountAfterEveryRandomChange) {
             zq_TreeData* node = pick(1);
             const bool allowed = !isAncestorOrSelf(node, newParent);
             ASSERT_EQ(tree.moveBranch(newParent, node), allowed) << "step " << step;
-            if (allowed)
+            if (allowed) {
                 ASSERT_EQ(node->getParent(), newParent);
+            }
         } else {
             zq_TreeData* node = pick(1);
             std::vector<zq_TreeData*> branch;
