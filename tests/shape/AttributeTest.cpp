@@ -10,8 +10,8 @@
 namespace {
 
 // One of the six maps: its operations, two valid keys, an invalid one and two values.
-#define ZQ_ATTRIBUTE_MAP(Name, XY, KeyType, ValueType, member, validKey, otherValidKey,           \
-                         invalid, firstValue, secondValue)                                         \
+#define ZQ_ATTRIBUTE_MAP(Name, XY, KeyType, ValueType, member, validKey, otherValidKey, invalid,   \
+                         firstValue, secondValue)                                                  \
     struct Name {                                                                                  \
         using Key = KeyType;                                                                       \
         using Value = ValueType;                                                                   \
@@ -25,9 +25,9 @@ namespace {
         static bool set(zq_Attribute& a, const Key& k, const Value& v) {                           \
             return a.setAttr##XY(k, v);                                                            \
         }                                                                                          \
-        static Value get(const zq_Attribute& a, const Key& k) { return a.getAttr##XY(k); }        \
-        static bool exist(const zq_Attribute& a, const Key& k) { return a.existAttr##XY(k); }     \
-        static bool remove(zq_Attribute& a, const Key& k) { return a.deleteAttr##XY(k); }         \
+        static Value get(const zq_Attribute& a, const Key& k) { return a.getAttr##XY(k); }         \
+        static bool exist(const zq_Attribute& a, const Key& k) { return a.existAttr##XY(k); }      \
+        static bool remove(zq_Attribute& a, const Key& k) { return a.deleteAttr##XY(k); }          \
         static const zq_AttributeMap<Key, Value>& map(const zq_AttributeStore& s) {                \
             return s.member;                                                                       \
         }                                                                                          \
@@ -38,8 +38,8 @@ ZQ_ATTRIBUTE_MAP(IntDouble, ID, std::int32_t, double, intDouble, 3, 0, -1, 0.5, 
 ZQ_ATTRIBUTE_MAP(IntString, IS, std::int32_t, std::string, intString, 3, 0, -1, "one", "two")
 ZQ_ATTRIBUTE_MAP(StringInt, SI, std::string, std::int32_t, stringInt, "k", "other", "", 7, 9)
 ZQ_ATTRIBUTE_MAP(StringDouble, SD, std::string, double, stringDouble, "k", "other", "", 0.5, 2.5)
-ZQ_ATTRIBUTE_MAP(StringString, SS, std::string, std::string, stringString, "k", "other", "",
-                 "one", "two")
+ZQ_ATTRIBUTE_MAP(StringString, SS, std::string, std::string, stringString, "k", "other", "", "one",
+                 "two")
 #undef ZQ_ATTRIBUTE_MAP
 
 struct MapName {
@@ -77,8 +77,7 @@ TYPED_TEST(AttributeMap, DeletedKeyIsGoneAndASetAppendsAgain) {
     EXPECT_FALSE(Map::exist(this->attributes, Map::key()));
     EXPECT_EQ(Map::get(this->attributes, Map::key()), typename Map::Value());
     EXPECT_FALSE(Map::remove(this->attributes, Map::key()));
-    EXPECT_FALSE(Map::exist(this->attributes, Map::deletedKey()))
-        << "a deleted slot never answers";
+    EXPECT_FALSE(Map::exist(this->attributes, Map::deletedKey())) << "a deleted slot never answers";
     EXPECT_EQ(Map::get(this->attributes, Map::otherKey()), Map::second());
 
     EXPECT_FALSE(Map::set(this->attributes, Map::key(), Map::second()));

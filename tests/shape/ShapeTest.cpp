@@ -1,5 +1,6 @@
-#include "shape/ParserData.h"
 #include "shape/Shape.h"
+
+#include "shape/ParserData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,185 @@
+#include "shape/Attribute.h"
+
+#include "window/Report.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::int32_t deletedIntKey = -1;
+
+bool isValidKey(std::int32_t key) {
+    return key >= 0;
+}
+bool isValidKey(const std::string& key) {
+    return !key.empty();
+}
+
+void markDeleted(std::int32_t& key) {
+    key = deletedIntKey;
+}
+void markDeleted(std::string& key) {
+    key.clear();
+}
+
+// Index of the first live entry with that key, or -1. Deleted slots never match: their
+// keys are invalid.
+template <typename Key, typename Value>
+std::ptrdiff_t findEntry(const zq_AttributeMap<Key, Value>& map, const Key& key) {
+    if (!isValidKey(key))
+        return -1;
+    for (std::size_t i = 0; i < map.keys.size(); ++i) {
+        if (map.keys[i] == key)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
+template <typename Key, typename Value>
+bool setEntry(zq_AttributeMap<Key, Value>& map, const Key& key, const Value& value,
+              const char* methodName) {
+    if (!isValidKey(key)) {
+        zq_ReportError("zq_Attribute", methodName, 1, "Key Value Error.");
+        return false;
+    }
+    const std::ptrdiff_t index = findEntry(map, key);
+    if (index >= 0) {
+        map.values[static_cast<std::size_t>(index)] = value;
+        return true;
+    }
+    map.keys.push_back(key);
+    map.values.push_back(value);
+    return false;
+}
+
+template <typename Key, typename Value>
+Value getEntry(const zq_AttributeStore* store,
+               zq_AttributeMap<Key, Value> zq_AttributeStore::*member, const Key& key) {
+    if (!store)
+        return Value();
+    const zq_AttributeMap<Key, Value>& map = store->*member;
+    const std::ptrdiff_t index = findEntry(map, key);
+    return index >= 0 ? map.values[static_cast<std::size_t>(index)] : Value();
+}
+
+template <typename Key, typename Value>
+bool hasEntry(const zq_AttributeStore* store,
+              zq_AttributeMap<Key, Value> zq_AttributeStore::*member, const Key& key) {
+    return store && findEntry(store->*member, key) >= 0;
+}
+
+template <typename Key, typename Value>
+bool eraseEntry(zq_AttributeStore* store, zq_AttributeMap<Key, Value> zq_AttributeStore::*member,
+                const Key& key) {
+    if (!store)
+        return false;
+    zq_AttributeMap<Key, Value>& map = store->*member;
+    const std::ptrdiff_t index = findEntry(map, key);
+    if (index < 0)
+        return false;
+    markDeleted(map.keys[static_cast<std::size_t>(index)]);
+    return true;
+}
+
+template <typename Key, typename Value> void release(zq_AttributeMap<Key, Value>& map) {
+    std::vector<Key>().swap(map.keys);
+    std::vector<Value>().swap(map.values);
+}
+
+} // namespace
+
+void zq_AttributeStore::clear() {
+    release(intInt);
+    release(intDouble);
+    release(intString);
+    release(stringInt);
+    release(stringDouble);
+    release(stringString);
+}
+
+zq_AttributeStore& zq_Attribute::ensureStore() {
+    if (!store)
+        store = std::make_unique<zq_AttributeStore>();
+    return *store;
+}
+
+bool zq_Attribute::setAttrII(std::int32_t key, std::int32_t value) {
+    return setEntry(ensureStore().intInt, key, value, "setAttrII");
+}
+bool zq_Attribute::setAttrID(std::int32_t key, double value) {
+    return setEntry(ensureStore().intDouble, key, value, "setAttrID");
+}
+bool zq_Attribute::setAttrIS(std::int32_t key, const std::string& value) {
+    return setEntry(ensureStore().intString, key, value, "setAttrIS");
+}
+bool zq_Attribute::setAttrSI(const std::string& key, std::int32_t value) {
+    return setEntry(ensureStore().stringInt, key, value, "setAttrSI");
+}
+bool zq_Attribute::setAttrSD(const std::string& key, double value) {
+    return setEntry(ensureStore().stringDouble, key, value, "setAttrSD");
+}
+bool zq_Attribute::setAttrSS(const std::string& key, const std::string& value) {
+    return setEntry(ensureStore().stringString, key, value, "setAttrSS");
+}
+
+std::int32_t zq_Attribute::getAttrII(std::int32_t key) const {
+    return getEntry(store.get(), &zq_AttributeStore::intInt, key);
+}
+double zq_Attribute::getAttrID(std::int32_t key) const {
+    return getEntry(store.get(), &zq_AttributeStore::intDouble, key);
+}
+std::string zq_Attribute::getAttrIS(std::int32_t key) const {
+    return getEntry(store.get(), &zq_AttributeStore::intString, key);
+}
+std::int32_t zq_Attribute::getAttrSI(const std::string& key) const {
+    return getEntry(store.get(), &zq_AttributeStore::stringInt, key);
+}
+double zq_Attribute::getAttrSD(const std::string& key) const {
+    return getEntry(store.get(), &zq_AttributeStore::stringDouble, key);
+}
+std::string zq_Attribute::getAttrSS(const std::string& key) const {
+    return getEntry(store.get(), &zq_AttributeStore::stringString, key);
+}
+
+bool zq_Attribute::existAttrII(std::int32_t key) const {
+    return hasEntry(store.get(), &zq_AttributeStore::intInt, key);
+}
+bool zq_Attribute::existAttrID(std::int32_t key) const {
+    return hasEntry(store.get(), &zq_AttributeStore::intDouble, key);
+}
+bool zq_Attribute::existAttrIS(std::int32_t key) const {
+    return hasEntry(store.get(), &zq_AttributeStore::intString, key);
+}
+bool zq_Attribute::existAttrSI(const std::string& key) const {
+    return hasEntry(store.get(), &zq_AttributeStore::stringInt, key);
+}
+bool zq_Attribute::existAttrSD(const std::string& key) const {
+    return hasEntry(store.get(), &zq_AttributeStore::stringDouble, key);
+}
+bool zq_Attribute::existAttrSS(const std::string& key) const {
+    return hasEntry(store.get(), &zq_AttributeStore::stringString, key);
+}
+
+bool zq_Attribute::deleteAttrII(std::int32_t key) {
+    return eraseEntry(store.get(), &zq_AttributeStore::intInt, key);
+}
+bool zq_Attribute::deleteAttrID(std::int32_t key) {
+    return eraseEntry(store.get(), &zq_AttributeStore::intDouble, key);
+}
+bool zq_Attribute::deleteAttrIS(std::int32_t key) {
+    return eraseEntry(store.get(), &zq_AttributeStore::intString, key);
+}
+bool zq_Attribute::deleteAttrSI(const std::string& key) {
+    return eraseEntry(store.get(), &zq_AttributeStore::stringInt, key);
+}
+bool zq_Attribute::deleteAttrSD(const std::string& key) {
+    return eraseEntry(store.get(), &zq_AttributeStore::stringDouble, key);
+}
+bool zq_Attribute::deleteAttrSS(const std::string& key) {
+    return eraseEntry(store.get(), &zq_AttributeStore::stringString, key);
+}
+
+void zq_Attribute::clearAttributes() {
+    if (store)
+        store->clear();
+}
