@@ -77,10 +77,10 @@ TEST_P(ColorComponent, IsStoredAsGivenOrRefusedLeavingTheColour) {
         EXPECT_EQ(setters[i](color, c.value), c.accepted);
         if (c.accepted) {
             EXPECT_TRUE(capture.empty());
-            const double changed = i == 0 || i == 2   ? color.getR()
-                                   : i == 3           ? color.getG()
-                                   : i == 4           ? color.getB()
-                                                      : color.getA();
+            const double changed = i == 0 || i == 2 ? color.getR()
+                                   : i == 3         ? color.getG()
+                                   : i == 4         ? color.getB()
+                                                    : color.getA();
             EXPECT_EQ(changed, stored);
         } else {
             EXPECT_TRUE(reportedOnce(capture, "zq_Color", "init", 1, "Color Value Error,"));
@@ -90,7 +90,7 @@ TEST_P(ColorComponent, IsStoredAsGivenOrRefusedLeavingTheColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Color, ColorComponent, ::testing::ValuesIn(componentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Color, ConstructionAndCopyGoThroughValidation) {
     ReportCapture capture;

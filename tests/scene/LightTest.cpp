@@ -78,4 +78,4 @@ TEST_P(LightSpot, ExponentAndCutOffAreStoredWithinTheirRanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Light, LightSpot, ::testing::ValuesIn(spotCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });

@@ -117,7 +117,7 @@ TEST_P(MaterialColourSetter, StoresTheComponentsWithTheMaterialAlpha) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Material, MaterialColourSetter, ::testing::ValuesIn(colourSetters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 namespace {
 struct ScalarCase {
@@ -127,20 +127,14 @@ struct ScalarCase {
 };
 
 const ScalarCase alphaCases[] = {
-    {"Opaque", 1.0, true},
-    {"Transparent", 0.0, true},
-    {"NegativeMargin", -0.0001, true},
-    {"AboveOne", 1.0001, false},
-    {"Negative", -0.0002, false},
+    {"Opaque", 1.0, true},       {"Transparent", 0.0, true},   {"NegativeMargin", -0.0001, true},
+    {"AboveOne", 1.0001, false}, {"Negative", -0.0002, false},
 };
 
 const ScalarCase shininessCases[] = {
-    {"Largest", 128.0, true},
-    {"Zero", 0.0, true},
-    {"NegativeMargin", -0.0001, true},
-    {"SinglePrecisionLargestPlusMargin", 128.0001, false},
-    {"AboveLargest", 130.0, false},
-    {"Negative", -1.0, false},
+    {"Largest", 128.0, true},          {"Zero", 0.0, true},
+    {"NegativeMargin", -0.0001, true}, {"SinglePrecisionLargestPlusMargin", 128.0001, false},
+    {"AboveLargest", 130.0, false},    {"Negative", -1.0, false},
 };
 } // namespace
 
@@ -166,7 +160,7 @@ TEST_P(MaterialAlpha, IsStoredOrRefusedChangingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Material, MaterialAlpha, ::testing::ValuesIn(alphaCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class MaterialShininess : public ::testing::TestWithParam<ScalarCase> {};
 
@@ -185,7 +179,7 @@ TEST_P(MaterialShininess, IsStoredOrRefusedChangingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Material, MaterialShininess, ::testing::ValuesIn(shininessCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Material, CopiesAreEqualAndIndependent) {
     zq_Material original;
