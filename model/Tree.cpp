@@ -1,13 +1,12 @@
 #include "model/Tree.h"
 
 #include <algorithm>
-#include <iterator>
 #include <new>
 #include <utility>
 
 zq_TreeData::zq_TreeData(zq_Tree* owner, std::string nodeName, zq_TreeData* parentNode)
-    : tree(owner), name(std::move(nodeName)), parent(parentNode),
-      depth(parentNode ? parentNode->depth + 1 : 0) {}
+    : parent(parentNode), depth(parentNode ? parentNode->depth + 1 : 0), tree(owner),
+      name(std::move(nodeName)) {}
 
 zq_TreeData::~zq_TreeData() {
     if (ownsData)
@@ -23,21 +22,50 @@ zq_Tree::zq_Tree(const std::string& rootName) {
     root = insert(createNode(rootName, nullptr));
 }
 
-zq_Tree::~zq_Tree() = default;
+zq_Tree::~zq_Tree() {
+    destroyAll();
+}
 
 zq_TreeData* zq_Tree::insert(std::unique_ptr<zq_TreeData> node) {
-    zq_TreeData* raw = node.get();
+    zq_TreeData* raw = node.release();
     // A derived createNode supplies the node's kind and name; the links are the tree's.
     raw->tree = this;
     raw->parent = nullptr;
     raw->depth = 0;
-    nodes.push_back(std::move(node));
-    raw->position = std::prev(nodes.end());
+    raw->previousNode = lastNode;
+    raw->nextNode = nullptr;
+    if (lastNode)
+        lastNode->nextNode = raw;
+    else
+        firstNode = raw;
+    lastNode = raw;
+    ++nodeCount;
     return raw;
 }
 
 void zq_Tree::destroy(zq_TreeData* node) {
-    nodes.erase(node->position);
+    if (node->previousNode)
+        node->previousNode->nextNode = node->nextNode;
+    else
+        firstNode = node->nextNode;
+    if (node->nextNode)
+        node->nextNode->previousNode = node->previousNode;
+    else
+        lastNode = node->previousNode;
+    --nodeCount;
+    delete node;
+}
+
+void zq_Tree::destroyAll() {
+    // Unhooked first, so that the tree is empty, not half destroyed, while the owned objects go.
+    zq_TreeData* node = firstNode;
+    firstNode = lastNode = root = nullptr;
+    nodeCount = 0;
+    while (node) {
+        zq_TreeData* next = node->nextNode;
+        delete node;
+        node = next;
+    }
 }
 
 void zq_Tree::link(zq_TreeData* parent, zq_TreeData* child) {
@@ -68,28 +96,65 @@ void zq_Tree::unlink(zq_TreeData* child) {
     --parent->childCount;
 }
 
+namespace {
+template <typename Entry> Entry* findHeight(Entry* begin, Entry* end, std::int32_t height) {
+    return std::lower_bound(begin, end, height,
+                            [](const Entry& entry, std::int32_t h) { return entry.height < h; });
+}
+} // namespace
+
+void zq_TreeData::HeightCounts::add(std::int32_t childHeight) {
+    if (spilled) {
+        Entry* entry = findHeight(spilled->data(), spilled->data() + spilled->size(), childHeight);
+        if (entry != spilled->data() + spilled->size() && entry->height == childHeight)
+            ++entry->count;
+        else
+            spilled->insert(spilled->begin() + (entry - spilled->data()), {childHeight, 1});
+        return;
+    }
+    Entry* entry = findHeight(local, local + localSize, childHeight);
+    if (entry != local + localSize && entry->height == childHeight) {
+        ++entry->count;
+    } else if (localSize < 2) {
+        std::copy_backward(entry, local + localSize, local + localSize + 1);
+        *entry = {childHeight, 1};
+        ++localSize;
+    } else {
+        spilled = std::make_unique<std::vector<Entry>>(local, local + localSize);
+        add(childHeight);
+    }
+}
+
+void zq_TreeData::HeightCounts::remove(std::int32_t childHeight) {
+    if (spilled) {
+        Entry* entry = findHeight(spilled->data(), spilled->data() + spilled->size(), childHeight);
+        if (--entry->count == 0)
+            spilled->erase(spilled->begin() + (entry - spilled->data()));
+        return;
+    }
+    Entry* entry = findHeight(local, local + localSize, childHeight);
+    if (--entry->count == 0) {
+        std::copy(entry + 1, local + localSize, entry);
+        --localSize;
+    }
+}
+
+std::int32_t zq_TreeData::HeightCounts::largest() const {
+    if (spilled)
+        return spilled->empty() ? -1 : spilled->back().height;
+    return localSize > 0 ? local[localSize - 1].height : -1;
+}
+
 // One child of node lost the height `removed` and/or gained `added` (-1: none). Walks up only as
 // far as heights change; every node above keeps its height once one node on the way does.
 void zq_Tree::updateHeights(zq_TreeData* node, std::int32_t removed, std::int32_t added) {
-    const auto byHeight = [](const zq_TreeData::HeightCount& entry, std::int32_t h) {
-        return entry.height < h;
-    };
     while (node) {
-        auto& counts = node->childHeights;
-        if (removed >= 0) {
-            auto entry = std::lower_bound(counts.begin(), counts.end(), removed, byHeight);
-            if (--entry->count == 0)
-                counts.erase(entry);
-        }
-        if (added >= 0) {
-            auto entry = std::lower_bound(counts.begin(), counts.end(), added, byHeight);
-            if (entry != counts.end() && entry->height == added)
-                ++entry->count;
-            else
-                counts.insert(entry, {added, 1});
-        }
+        if (removed >= 0)
+            node->childHeights.remove(removed);
+        if (added >= 0)
+            node->childHeights.add(added);
         const std::int32_t before = node->height;
-        node->height = counts.empty() ? 0 : counts.back().height + 1;
+        node->height = node->childHeights.largest() + 1;
         if (node->height == before)
             return;
         removed = before;
@@ -198,11 +263,7 @@ zq_TreeData* zq_Tree::getNextSibling(const zq_TreeData* node) const {
 }
 
 void zq_Tree::clear(const std::string& rootName) {
-    // Taken out first, so that the tree is empty, not half destroyed, while the owned objects go.
-    std::list<std::unique_ptr<zq_TreeData>> old;
-    old.swap(nodes);
-    root = nullptr;
-    old.clear();
+    destroyAll();
     root = insert(createNode(rootName, nullptr));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,9 +54,7 @@ public:
 private:
     friend class zq_Tree;
 
-    zq_TreeBaseObject* data = nullptr; // destroyed with the node when ownsData is set
-    zq_Tree* tree;
-    std::string name;
+    // The links a move or a delete touches come first, so that they share a cache line.
     zq_TreeData* parent;
     // Children in the order they were added or moved in, as an intrusive list so that a node
     // leaves its parent in O(1).
@@ -69,16 +66,36 @@ private:
     std::int32_t depth = 0;
     // Max depth is kept as the height of the subtree (max depth - depth), which a move leaves
     // alone, plus how many children have each height, so that a change below updates an
-    // ancestor without rescanning its children. Sorted by height; one entry per distinct child
-    // height, so it stays short (never longer than the node's height).
-    struct HeightCount {
-        std::int32_t height;
-        std::int32_t count;
+    // ancestor without rescanning its children.
+    class HeightCounts {
+    public:
+        void add(std::int32_t childHeight);
+        // The height must be one of the children's.
+        void remove(std::int32_t childHeight);
+        // -1 without children.
+        std::int32_t largest() const;
+
+    private:
+        struct Entry {
+            std::int32_t height;
+            std::int32_t count;
+        };
+        // Sorted by height, one entry per distinct child height. Most nodes have children of
+        // one or two heights: those stay in the node, saving an allocation and a cache miss on
+        // every update; a third height moves them all to the heap for good.
+        Entry local[2];
+        std::int32_t localSize = 0;
+        std::unique_ptr<std::vector<Entry>> spilled;
     };
     std::int32_t height = 0;
-    std::vector<HeightCount> childHeights;
     bool ownsData = false;
-    std::list<std::unique_ptr<zq_TreeData>>::iterator position; // this node in the tree's list
+    HeightCounts childHeights;
+    zq_Tree* tree;
+    zq_TreeBaseObject* data = nullptr; // destroyed with the node when ownsData is set
+    // The tree's list of all its nodes, intrusive like the children, for O(1) removal.
+    zq_TreeData* previousNode = nullptr;
+    zq_TreeData* nextNode = nullptr;
+    std::string name;
 };
 
 // A tree of named nodes, each able to carry one object. Adding, moving and deleting a node
@@ -101,7 +118,7 @@ public:
     // Whether the node is one of this tree's.
     bool contains(const zq_TreeData* node) const { return node && node->tree == this; }
     // Every node, the root included.
-    std::size_t getNodeCount() const { return nodes.size(); }
+    std::size_t getNodeCount() const { return nodeCount; }
 
     // A new last child of parent; null when parent is not in this tree.
     zq_TreeData* addNewChild(zq_TreeData* parent, const std::string& name);
@@ -130,11 +147,16 @@ public:
 private:
     zq_TreeData* insert(std::unique_ptr<zq_TreeData> node);
     void destroy(zq_TreeData* node);
+    void destroyAll();
     static void link(zq_TreeData* parent, zq_TreeData* child);
     static void unlink(zq_TreeData* child);
     static void updateHeights(zq_TreeData* node, std::int32_t removed, std::int32_t added);
 
-    std::list<std::unique_ptr<zq_TreeData>> nodes; // root first, then in creation order
+    // Every node, root first, then in creation order. The tree owns them: they are deleted by
+    // destroy and destroyAll only.
+    zq_TreeData* firstNode = nullptr;
+    zq_TreeData* lastNode = nullptr;
+    std::size_t nodeCount = 0;
     zq_TreeData* root = nullptr;
 };
 
