@@ -1,0 +1,371 @@
+#include "shape/IndexFaceSet.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t maxInt32 = std::numeric_limits<std::int32_t>::max();
+
+// Empties the array and gives its memory back: a block built over a large sphere should not
+// keep the sphere's allocations.
+template <typename T> void release(std::vector<T>& array) {
+    std::vector<T>().swap(array);
+}
+
+std::size_t toIndex(std::int32_t id) {
+    return static_cast<std::size_t>(id);
+}
+
+// Index id - order when it lies in 0 ... size - 1, else -1; in 64 bits so that no ID and order
+// can overflow.
+std::int64_t indexIn(std::int32_t id, std::int32_t order, std::size_t size) {
+    const std::int64_t index = static_cast<std::int64_t>(id) - order;
+    return index >= 0 && index < static_cast<std::int64_t>(size) ? index : -1;
+}
+
+} // namespace
+
+zq_IndexFaceSet::zq_IndexFaceSet() {
+    setObjectType(ZQ_TYPE_INDEXFACESET);
+    attachPalette(&palette);
+}
+
+bool zq_IndexFaceSet::allocate(std::int32_t newFaceCount, std::int32_t corners,
+                               std::int32_t newVertexCount) {
+    if (newFaceCount <= 0 || (corners != 3 && corners != 4) || newVertexCount < 3)
+        return false;
+    // The index array's length must stay a valid 32-bit count for glDrawElements.
+    if (static_cast<std::int64_t>(newFaceCount) * corners > maxInt32)
+        return false;
+
+    release(vertexNormals);
+    release(faceNormals);
+    release(edges);
+    release(adjacency);
+    release(vertexDirty);
+    release(faceDirty);
+    release(movedVertices);
+    release(dirtyVertices);
+
+    positions.assign(toIndex(newVertexCount), zq_FVector());
+    positions.shrink_to_fit();
+    faceIndices.assign(toIndex(newFaceCount) * toIndex(corners), 0);
+    faceIndices.shrink_to_fit();
+    movedMarks.assign(toIndex(newVertexCount), 0);
+    movedMarks.shrink_to_fit();
+    faceKind = corners == 3 ? 1 : 2;
+    vertexCount = newVertexCount;
+    faceCount = newFaceCount;
+    faceMaterialIDs.assign(toIndex(newFaceCount), -1);
+    faceMaterialIDs.shrink_to_fit();
+    perFaceMaterials = false;
+    return true;
+}
+
+bool zq_IndexFaceSet::buildMesh(const std::vector<zq_Vector>* vertexPositions,
+                                const std::vector<std::vector<std::int32_t>>* faces,
+                                const std::vector<std::int32_t>* materialIDs, bool) {
+    if (!vertexPositions || !faces)
+        return false;
+    if (faces->empty())
+        return true;
+    const std::size_t corners = faces->front().size();
+    if (corners != 3 && corners != 4)
+        return false;
+    if (vertexPositions->size() > static_cast<std::size_t>(maxInt32) ||
+        faces->size() > static_cast<std::size_t>(maxInt32))
+        return false;
+    // Every ID is checked before anything changes, so that a bad list neither indexes outside
+    // the positions later nor leaves a half-built set behind.
+    const auto lastID = static_cast<std::int64_t>(vertexPositions->size());
+    for (const std::vector<std::int32_t>& face : *faces) {
+        if (face.size() != corners)
+            return false;
+        for (const std::int32_t id : face)
+            if (id < 1 || id > lastID)
+                return false;
+    }
+    if (!allocate(static_cast<std::int32_t>(faces->size()), static_cast<std::int32_t>(corners),
+                  static_cast<std::int32_t>(vertexPositions->size())))
+        return false;
+
+    std::copy(vertexPositions->begin(), vertexPositions->end(), positions.begin());
+    std::size_t entry = 0;
+    for (const std::vector<std::int32_t>& face : *faces)
+        for (const std::int32_t id : face)
+            faceIndices[entry++] = id - 1;
+
+    buildEdges();
+    updateVertexNormals();
+
+    if (materialIDs && materialIDs->size() == faces->size()) {
+        faceMaterialIDs = *materialIDs;
+        perFaceMaterials = true;
+    }
+    return true;
+}
+
+void zq_IndexFaceSet::buildEdges() {
+    const auto corners = toIndex(getCornerCount());
+    std::vector<std::vector<std::int32_t>> higherNeighbours(toIndex(getVertexCount()));
+    for (std::size_t first = 0; first < faceIndices.size(); first += corners) {
+        for (std::size_t k = 0; k < corners; ++k) {
+            const std::int32_t a = faceIndices[first + k];
+            const std::int32_t b = faceIndices[first + (k + 1) % corners];
+            std::vector<std::int32_t>& list = higherNeighbours[toIndex(std::min(a, b))];
+            const std::int32_t high = std::max(a, b);
+            if (std::find(list.begin(), list.end(), high) == list.end())
+                list.push_back(high);
+        }
+    }
+    edges.clear();
+    for (std::size_t low = 0; low < higherNeighbours.size(); ++low) {
+        for (const std::int32_t high : higherNeighbours[low]) {
+            edges.push_back(static_cast<std::int32_t>(low));
+            edges.push_back(high);
+        }
+    }
+}
+
+std::int32_t zq_IndexFaceSet::getCornerCount() const {
+    switch (faceKind) {
+    case 1:
+        return 3;
+    case 2:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+zq_Vector zq_IndexFaceSet::getVertexPos(std::int32_t vertexID) const {
+    const std::int64_t index = indexIn(vertexID, 0, positions.size());
+    return index < 0 ? zq_Vector() : zq_Vector(positions[static_cast<std::size_t>(index)]);
+}
+
+std::int32_t zq_IndexFaceSet::getFaceVertexID(std::int32_t faceID, std::int32_t corner) const {
+    const std::int32_t corners = getCornerCount();
+    if (corners == 0 || faceID < 0 || faceID >= faceCount || corner < 0 || corner >= corners)
+        return -1;
+    return faceIndices[toIndex(faceID) * toIndex(corners) + toIndex(corner)];
+}
+
+std::vector<std::int32_t> zq_IndexFaceSet::getFaceVertices(std::int32_t faceID) const {
+    const std::int32_t corners = getCornerCount();
+    if (corners == 0 || faceID < 0 || faceID >= faceCount)
+        return {};
+    const auto first = faceIndices.begin() + static_cast<std::ptrdiff_t>(faceID) * corners;
+    return {first, first + corners};
+}
+
+zq_Vector zq_IndexFaceSet::getFaceNormal(std::int32_t faceID, std::int32_t order) const {
+    const std::int64_t index = indexIn(faceID, order, faceNormals.size());
+    return index < 0 ? zq_Vector() : zq_Vector(faceNormals[static_cast<std::size_t>(index)]);
+}
+
+zq_Vector zq_IndexFaceSet::getVertexNormal(std::int32_t vertexID, std::int32_t order) const {
+    const std::int64_t index = indexIn(vertexID, order, vertexNormals.size());
+    return index < 0 ? zq_Vector() : zq_Vector(vertexNormals[static_cast<std::size_t>(index)]);
+}
+
+std::int32_t zq_IndexFaceSet::getFaceMaterialID(std::int32_t faceID) const {
+    const std::int64_t index = indexIn(faceID, 0, faceMaterialIDs.size());
+    return index < 0 ? -1 : faceMaterialIDs[static_cast<std::size_t>(index)];
+}
+
+bool zq_IndexFaceSet::setVertexPos(std::int32_t vertexID, const zq_Vector& position,
+                                   std::int32_t order) {
+    const std::int64_t index = indexIn(vertexID, order, positions.size());
+    if (index < 0)
+        return false;
+    const auto vertex = static_cast<std::size_t>(index);
+    positions[vertex] = position;
+    modified = true;
+    // The mark makes "unless already listed" O(1) when many vertices move between updates.
+    if (!movedMarks[vertex]) {
+        movedMarks[vertex] = 1;
+        movedVertices.push_back(static_cast<std::int32_t>(index));
+    }
+    return true;
+}
+
+bool zq_IndexFaceSet::setFaceNormal(std::int32_t faceID, const zq_Vector& normal,
+                                    std::int32_t order) {
+    const std::int64_t index = indexIn(faceID, order, faceNormals.size());
+    if (index < 0)
+        return false;
+    faceNormals[static_cast<std::size_t>(index)] = normal;
+    return true;
+}
+
+bool zq_IndexFaceSet::setVertexNormal(std::int32_t vertexID, const zq_Vector& normal,
+                                      std::int32_t order) {
+    const std::int64_t index = indexIn(vertexID, order, vertexNormals.size());
+    if (index < 0)
+        return false;
+    vertexNormals[static_cast<std::size_t>(index)] = normal;
+    return true;
+}
+
+bool zq_IndexFaceSet::setFaceMaterialID(std::int32_t faceID, std::int32_t id) {
+    const std::int64_t index = indexIn(faceID, 0, faceMaterialIDs.size());
+    if (index < 0)
+        return false;
+    faceMaterialIDs[static_cast<std::size_t>(index)] = id;
+    perFaceMaterials = true;
+    return true;
+}
+
+void zq_IndexFaceSet::buildAdjacency() {
+    release(adjacency);
+    adjacency.resize(toIndex(getVertexCount()));
+    const auto corners = toIndex(getCornerCount());
+    for (std::size_t entry = 0; entry < faceIndices.size(); ++entry)
+        adjacency[toIndex(faceIndices[entry])].push_back(
+            static_cast<std::int32_t>(entry / corners));
+}
+
+zq_Vector zq_IndexFaceSet::computeFaceNormal(std::int32_t faceID) const {
+    const std::size_t corners = toIndex(getCornerCount());
+    const std::size_t first = toIndex(faceID) * corners;
+    const auto corner = [&](std::size_t k) {
+        return zq_Vector(positions[toIndex(faceIndices[first + k])]);
+    };
+    zq_Vector normal;
+    if (corners == 3) {
+        const zq_Vector p0 = corner(0), p1 = corner(1), p2 = corner(2);
+        normal = (p1 - p0) ^ (p2 - p1);
+    } else {
+        const zq_Vector p[4] = {corner(0), corner(1), corner(2), corner(3)};
+        // Corner vectors in the order 1, 2, 3, 0; a bent or concave quadrilateral has corners
+        // that turn the other way, and flipping them keeps them from cancelling the rest.
+        zq_Vector turns[4];
+        zq_Vector sum;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t i = (k + 1) % 4;
+            turns[k] = (p[i] - p[(i + 3) % 4]) ^ (p[(i + 1) % 4] - p[i]);
+            sum += turns[k];
+        }
+        for (const zq_Vector& turn : turns)
+            normal += turn * sum < 0.0 ? -turn : turn;
+    }
+    normal.normalize(); // a degenerate face keeps its (near) zero vector
+    return normal;
+}
+
+void zq_IndexFaceSet::markVertexDirty(std::int32_t vertexID) {
+    std::uint8_t& flag = vertexDirty[toIndex(vertexID)];
+    if (!flag) {
+        flag = 1;
+        dirtyVertices.push_back(vertexID);
+    }
+}
+
+void zq_IndexFaceSet::recomputeFace(std::int32_t faceID) {
+    std::uint8_t& flag = faceDirty[toIndex(faceID)];
+    if (!flag)
+        return;
+    faceNormals[toIndex(faceID)] = computeFaceNormal(faceID);
+    flag = 0;
+    if (!vertexNormals.empty()) {
+        const std::int32_t corners = getCornerCount();
+        for (std::int32_t k = 0; k < corners; ++k)
+            markVertexDirty(faceIndices[toIndex(faceID) * toIndex(corners) + toIndex(k)]);
+    }
+}
+
+void zq_IndexFaceSet::computeAllFaceNormals() {
+    faceNormals.resize(toIndex(faceCount));
+    faceDirty.assign(toIndex(faceCount), 1);
+    for (std::int32_t face = 0; face < faceCount; ++face)
+        recomputeFace(face);
+    modified = false;
+}
+
+void zq_IndexFaceSet::computeAllVertexNormals() {
+    if (faceNormals.empty())
+        computeAllFaceNormals();
+    vertexNormals.resize(toIndex(vertexCount));
+    vertexDirty.assign(toIndex(vertexCount), 0);
+    release(dirtyVertices);
+
+    // Every face adds its unit normal once per corner, unweighted.
+    std::vector<zq_Vector> sums(toIndex(vertexCount));
+    const auto corners = toIndex(getCornerCount());
+    for (std::size_t entry = 0; entry < faceIndices.size(); ++entry)
+        sums[toIndex(faceIndices[entry])] += zq_Vector(faceNormals[entry / corners]);
+    for (std::size_t vertex = 0; vertex < sums.size(); ++vertex) {
+        sums[vertex].normalize();
+        vertexNormals[vertex] = sums[vertex];
+    }
+}
+
+void zq_IndexFaceSet::discardNormals() {
+    release(faceNormals);
+    release(vertexNormals);
+    release(faceDirty);
+    release(vertexDirty);
+    release(dirtyVertices);
+}
+
+void zq_IndexFaceSet::updateFaceNormals() {
+    if (faceCount < 0)
+        return;
+    if (faceNormals.empty()) {
+        computeAllFaceNormals();
+        return;
+    }
+    if (!modified)
+        return;
+    if (adjacency.empty())
+        buildAdjacency();
+
+    // Raising every face flag before the pass only means "not yet recomputed in this pass": the
+    // pass reaches nothing but the faces around moved vertices, so raising just their flags
+    // recomputes the same faces, each once, and sets the same vertex flags without touching
+    // every face. The other flags stay 0, which is also true: their normals are current.
+    for (const std::int32_t vertex : movedVertices)
+        for (const std::int32_t face : adjacency[toIndex(vertex)])
+            faceDirty[toIndex(face)] = 1;
+    for (const std::int32_t vertex : movedVertices)
+        for (const std::int32_t face : adjacency[toIndex(vertex)])
+            recomputeFace(face);
+
+    for (const std::int32_t vertex : movedVertices)
+        movedMarks[toIndex(vertex)] = 0;
+    movedVertices.clear();
+    modified = false;
+}
+
+void zq_IndexFaceSet::updateVertexNormals() {
+    if (faceCount < 0)
+        return;
+    if (vertexNormals.empty()) {
+        computeAllVertexNormals();
+        return;
+    }
+    // Deliberately before anything else: vertices flagged by an updateFaceNormals made for flat
+    // drawing wait until something moves again, so that an unchanged set costs one test.
+    if (!modified)
+        return;
+    updateFaceNormals();
+    if (faceKind != 1 && faceKind != 2)
+        return;
+    if (adjacency.empty())
+        buildAdjacency();
+
+    // The flagged vertices are listed as they are flagged, so the pass visits only them, in
+    // increasing ID order as a scan of the flags would.
+    std::sort(dirtyVertices.begin(), dirtyVertices.end());
+    for (const std::int32_t vertex : dirtyVertices) {
+        zq_Vector sum;
+        for (const std::int32_t face : adjacency[toIndex(vertex)])
+            sum += zq_Vector(faceNormals[toIndex(face)]);
+        sum.normalize();
+        vertexNormals[toIndex(vertex)] = sum;
+        vertexDirty[toIndex(vertex)] = 0;
+    }
+    dirtyVertices.clear();
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "math/Vector.h"
+#include "scene/Palette.h"
+#include "shape/ParserData.h"
+
+#include <cstdint>
+#include <vector>
+
+// A polygonal shape whose faces all have three corners (triangles) or all four (quadrilaterals),
+// given as indices into a list of vertex positions. Face normals, vertex normals, the unique
+// edges and the vertex-to-face adjacency are caches derived from the two lists; the normals are
+// brought up to date on demand, and after an edit only around the vertices that moved.
+//
+// The drawers hand the arrays to OpenGL as they are: positions and normals as packed float
+// triples, face indices and edges as packed 32-bit integers.
+class zq_IndexFaceSet : public zq_ParserData {
+public:
+    // Not built: counts -1 (reported as 0), face kind 0, no arrays; the own palette attached.
+    zq_IndexFaceSet();
+    ~zq_IndexFaceSet() override = default;
+
+    // Resets the set to newFaceCount faces of `corners` (3 or 4) corners, all vertex 0, and
+    // newVertexCount vertices at the origin, every cache emptied, every face material ID -1.
+    // False, changing nothing, for a face count <= 0, other corner counts, fewer than 3 vertices,
+    // or sizes whose index count does not fit a 32-bit integer.
+    bool allocate(std::int32_t newFaceCount, std::int32_t corners, std::int32_t newVertexCount);
+
+    // Fills the set from positions and faces of 1-based vertex IDs, all faces of 3 or all of 4
+    // corners, then builds the edges and both normal caches. faceMaterialIDs is used only when
+    // it has one entry per face; flag is ignored. False, changing nothing, for absent lists,
+    // unequal or unsupported face lengths, a vertex ID outside 1 ... number of positions, or a
+    // refused allocation. An empty face list changes nothing and gives true.
+    bool buildMesh(const std::vector<zq_Vector>* vertexPositions,
+                   const std::vector<std::vector<std::int32_t>>* faces,
+                   const std::vector<std::int32_t>* materialIDs = nullptr,
+                   bool flag = false) override;
+
+    // Recomputes the unique undirected edges from the face indices: ordered by their smaller
+    // vertex ID, then by first appearance, each pair smaller ID first.
+    void buildEdges();
+
+    // An axis-aligned box of six quadrilaterals centred on the origin, wound counter-clockwise
+    // from outside. Replaces the previous shape; the normal caches stay empty until the first
+    // update.
+    void makeBlock(double width, double height, double depth);
+    // A triangulated sphere centred on the origin with 4 * division vertices per ring and
+    // 2 * division - 1 rings, both normal caches filled. A division below 1, or one whose
+    // counts do not fit 32-bit integers, changes nothing.
+    void makeSphere(std::int32_t division, double radius);
+
+    // 0 until the first build.
+    std::int32_t getVertexCount() const { return vertexCount < 0 ? 0 : vertexCount; }
+    std::int32_t getFaceCount() const { return faceCount < 0 ? 0 : faceCount; }
+    // 0 not built, 1 triangles, 2 quadrilaterals.
+    std::int32_t getFaceKind() const { return faceKind; }
+    // 3 or 4, or 0 when not built: the stride of the face index array.
+    std::int32_t getCornerCount() const;
+    // Number of unique edges (half the length of the edge array).
+    std::int32_t getEdgeCount() const { return static_cast<std::int32_t>(edges.size() / 2); }
+
+    // (0, 0, 0) for an ID outside the vertices.
+    zq_Vector getVertexPos(std::int32_t vertexID) const;
+    // -1 for a face or corner out of range, or a set that is not built.
+    std::int32_t getFaceVertexID(std::int32_t faceID, std::int32_t corner) const;
+    // Empty under the same conditions.
+    std::vector<std::int32_t> getFaceVertices(std::int32_t faceID) const;
+    // The cached normal at faceID - order (order 0 for 0-based IDs, 1 for 1-based), as it is;
+    // (0, 0, 0) outside the cache. Computes nothing.
+    zq_Vector getFaceNormal(std::int32_t faceID, std::int32_t order = 0) const;
+    zq_Vector getVertexNormal(std::int32_t vertexID, std::int32_t order = 0) const;
+    // -1 for a face outside the set.
+    std::int32_t getFaceMaterialID(std::int32_t faceID) const;
+
+    // Moves the vertex at vertexID - order and records it for the next normal update. False,
+    // changing nothing, outside the vertices.
+    bool setVertexPos(std::int32_t vertexID, const zq_Vector& position, std::int32_t order = 0);
+    // Overwrite one cache entry without touching any flag; false outside the cache.
+    bool setFaceNormal(std::int32_t faceID, const zq_Vector& normal, std::int32_t order = 0);
+    bool setVertexNormal(std::int32_t vertexID, const zq_Vector& normal, std::int32_t order = 0);
+    // Stores a palette index (unchecked) and switches per-face materials on; false outside the
+    // faces.
+    bool setFaceMaterialID(std::int32_t faceID, std::int32_t id);
+
+    // Empties both normal caches, so that the next update recomputes every normal as after a
+    // build: cheaper than following moved vertices when most of them moved.
+    void discardNormals();
+
+    // Before flat drawing: afterwards the face normals are valid. Computes them all the first
+    // time, later only those of faces around moved vertices, and nothing while nothing moved.
+    void updateFaceNormals();
+    // Before smooth drawing: afterwards the vertex normals are valid, except that vertices whose
+    // faces were last recomputed by updateFaceNormals catch up only at the next call that finds
+    // moved vertices.
+    void updateVertexNormals();
+
+    // The arrays the drawers read in place.
+    const std::vector<zq_FVector>& getPositions() const { return positions; }
+    const std::vector<zq_FVector>& getVertexNormals() const { return vertexNormals; }
+    const std::vector<zq_FVector>& getFaceNormals() const { return faceNormals; }
+    const std::vector<std::int32_t>& getFaceIndices() const { return faceIndices; }
+    const std::vector<std::int32_t>& getEdges() const { return edges; }
+    const std::vector<std::int32_t>& getFaceMaterialIDs() const { return faceMaterialIDs; }
+    // Whether the face drawer is to use the face material IDs.
+    bool getPerFaceMaterials() const { return perFaceMaterials; }
+
+    // Update state: whether vertices moved since the last face-normal update, which ones (in
+    // order of first edit), and the faces around each vertex (empty until first needed).
+    bool isModified() const { return modified; }
+    const std::vector<std::int32_t>& getMovedVertices() const { return movedVertices; }
+    const std::vector<std::vector<std::int32_t>>& getAdjacency() const { return adjacency; }
+
+private:
+    void buildAdjacency();
+    zq_Vector computeFaceNormal(std::int32_t faceID) const;
+    void recomputeFace(std::int32_t faceID);
+    void computeAllFaceNormals();
+    void computeAllVertexNormals();
+    void markVertexDirty(std::int32_t vertexID);
+
+    zq_Palette palette;
+    std::vector<zq_FVector> positions;
+    std::vector<zq_FVector> vertexNormals;
+    std::vector<zq_FVector> faceNormals;
+    std::vector<std::int32_t> faceIndices;
+    std::vector<std::int32_t> edges;
+    std::vector<std::vector<std::int32_t>> adjacency;
+    bool modified = true;
+    std::vector<std::uint8_t> vertexDirty;
+    std::vector<std::uint8_t> faceDirty;
+    std::vector<std::int32_t> movedVertices;
+    std::vector<std::int32_t> faceMaterialIDs;
+    bool perFaceMaterials = false;
+    std::int32_t vertexCount = -1;
+    std::int32_t faceCount = -1;
+    std::int32_t faceKind = 0;
+
+    // Bookkeeping that keeps an update proportional to what moved: the IDs whose vertex dirty
+    // flag is set, and a mark per vertex that is in movedVertices.
+    std::vector<std::int32_t> dirtyVertices;
+    std::vector<std::uint8_t> movedMarks;
+};
