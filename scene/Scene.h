@@ -1,15 +1,18 @@
 #pragma once
 
 #include "scene/Color.h"
-#include "shape/BaseObject.h"
+#include "scene/DisplayLink.h"
+#include "scene/Fog.h"
 
-// What a window draws, with its background colour and blending switch.
-class zq_Scene : public zq_BaseObject {
+// A display link with a background colour, a blending switch and fog. The renderer applies
+// background and blending every frame; neither counts as a change of the display.
+class zq_Scene : public zq_DisplayLink, public zq_Fog {
 public:
     zq_Scene();
-    virtual ~zq_Scene() = default;
+    ~zq_Scene() override = default;
 
-    void setBackgroundColor(const zq_Color& color) { backgroundColor = color; }
+    void setBackgroundColor(const zq_Color& newColor) { backgroundColor = newColor; }
+    // Alpha 1.
     void setBackgroundColor(float red, float green, float blue);
     zq_Color getBackgroundColor() const { return backgroundColor; }
 
