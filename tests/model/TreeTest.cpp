@@ -117,6 +117,26 @@ TEST(Tree, MaxDepthGrowsWithAGrandchildAndShrinksWhenItGoes) {
     EXPECT_EQ(a->getMaxDepth(), 1);
 }
 
+TEST(Tree, MaxDepthFallsToTheNextDeepestOfManyChildren) {
+    zq_Tree tree("root");
+    zq_TreeData* root = tree.getRoot();
+    std::vector<zq_TreeData*> branches;
+    for (int length : {4, 1, 3, 2}) {
+        zq_TreeData* node = branches.emplace_back(tree.addNewChild(root, "branch"));
+        for (int i = 1; i < length; ++i)
+            node = tree.addNewChild(node, "n");
+    }
+    EXPECT_EQ(root->getMaxDepth(), 4);
+    ASSERT_TRUE(tree.deleteBranch(branches[0]));
+    EXPECT_EQ(root->getMaxDepth(), 3);
+    ASSERT_TRUE(tree.deleteBranch(branches[3]));
+    EXPECT_EQ(root->getMaxDepth(), 3);
+    ASSERT_TRUE(tree.moveBranch(branches[1], branches[2]));
+    EXPECT_EQ(root->getMaxDepth(), 4);
+    ASSERT_TRUE(tree.deleteBranch(branches[2]));
+    EXPECT_EQ(root->getMaxDepth(), 1);
+}
+
 TEST_F(TreeWithBranches, MoveBranchCarriesTheSubtreeAndRecomputesDepths) {
     ASSERT_TRUE(tree.moveBranch(b1, a1));
     EXPECT_EQ(describe(tree), "root(0,4)[a(1,2)[a2(2,2)]b(1,4)[b1(2,4)[a1(3,4)[a11(4,4)]]]]");
