@@ -1,0 +1,145 @@
+// Normal updates of indexed face sets: one moved vertex on a sphere of about 100,000 faces
+// against a full recomputation of the same sphere, and the builders the game calls at set-up.
+#include "shape/IndexFaceSet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 8 d (2 d - 1) = 99,224 triangles, 49,614 vertices.
+constexpr std::int32_t largeDivision = 79;
+constexpr double radius = 10.0;
+
+// The vertex that is moved: the north pole (4 d faces around it) or a vertex on the equator
+// (six faces around it).
+std::int32_t movedVertex(bool pole) {
+    return pole ? 0 : 1 + (largeDivision - 1) * 4 * largeDivision + 7;
+}
+
+void prepareLargeSphere(zq_IndexFaceSet& sphere) {
+    sphere.makeSphere(largeDivision, radius);
+    // The first incremental update builds the adjacency once; it is not what is measured.
+    sphere.setVertexPos(0, sphere.getVertexPos(0));
+    sphere.updateVertexNormals();
+}
+
+void oneVertexMoved(benchmark::State& state) {
+    zq_IndexFaceSet sphere;
+    prepareLargeSphere(sphere);
+    const std::int32_t vertex = movedVertex(state.range(0) != 0);
+    const zq_Vector home = sphere.getVertexPos(vertex);
+    const zq_Vector away = home * 1.05;
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        sphere.setVertexPos(vertex, out ? away : home);
+        sphere.updateVertexNormals();
+        benchmark::DoNotOptimize(sphere.getVertexNormals().data());
+    }
+    state.counters["faces"] = static_cast<double>(sphere.getFaceCount());
+    state.counters["faces_around"] =
+        static_cast<double>(sphere.getAdjacency()[static_cast<std::size_t>(vertex)].size());
+}
+BENCHMARK(oneVertexMoved)->ArgName("pole")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void fullRecomputation(benchmark::State& state) {
+    zq_IndexFaceSet sphere;
+    prepareLargeSphere(sphere);
+    for (auto _ : state) {
+        sphere.discardNormals();
+        sphere.updateVertexNormals();
+        benchmark::DoNotOptimize(sphere.getVertexNormals().data());
+    }
+    state.counters["faces"] = static_cast<double>(sphere.getFaceCount());
+}
+BENCHMARK(fullRecomputation)->Unit(benchmark::kMicrosecond);
+
+void makeGameSphere(benchmark::State& state) {
+    zq_IndexFaceSet sphere;
+    for (auto _ : state) {
+        sphere.makeSphere(8, 10);
+        benchmark::DoNotOptimize(sphere.getVertexNormals().data());
+    }
+}
+BENCHMARK(makeGameSphere)->Unit(benchmark::kMicrosecond);
+
+// The blocks are rebuilt outside the timed part, a batch at a time, so that only the first
+// update (all face normals, then all vertex normals) is measured.
+void firstBlockUpdate(benchmark::State& state) {
+    constexpr std::int64_t batch = 512;
+    std::vector<zq_IndexFaceSet> blocks(batch);
+    while (state.KeepRunningBatch(batch)) {
+        state.PauseTiming();
+        for (zq_IndexFaceSet& block : blocks)
+            block.makeBlock(15, 15, 15);
+        state.ResumeTiming();
+        for (zq_IndexFaceSet& block : blocks) {
+            block.updateVertexNormals();
+            benchmark::DoNotOptimize(block.getVertexNormals().data());
+        }
+    }
+}
+BENCHMARK(firstBlockUpdate)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's mean real time per iteration for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    // No colour codes: the output is usually read from a log.
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            microseconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+        }
+    }
+
+    double get(const std::string& name) const {
+        const auto found = microseconds.find(name);
+        return found == microseconds.end() ? -1.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> microseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double equator = reporter.get("oneVertexMoved/pole:0");
+    const double pole = reporter.get("oneVertexMoved/pole:1");
+    const double full = reporter.get("fullRecomputation");
+    std::printf("\nSummary (mean real time per call)\n");
+    std::printf("  sphere division %d: %d faces\n", largeDivision,
+                8 * largeDivision * (2 * largeDivision - 1));
+    std::printf("  %-52s %12.3f us\n", "full normal recomputation", full);
+    std::printf("  %-52s %12.3f us\n", "one equator vertex moved (6 faces around)", equator);
+    const std::string poleLabel =
+        "north pole moved (" + std::to_string(4 * largeDivision) + " faces around)";
+    std::printf("  %-52s %12.3f us\n", poleLabel.c_str(), pole);
+    if (full > 0 && equator > 0 && pole > 0) {
+        std::printf("  %-52s 1/%.0f\n", "ratio equator move / full (target <= 1/100)",
+                    full / equator);
+        std::printf("  %-52s 1/%.0f\n", "ratio pole move / full", full / pole);
+    }
+    std::printf("  %-52s %12.3f us\n", "makeSphere(8, 10)", reporter.get("makeGameSphere"));
+    std::printf("  %-52s %12.3f us\n", "first updateVertexNormals of a block",
+                reporter.get("firstBlockUpdate"));
+    return 0;
+}
