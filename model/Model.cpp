@@ -5,7 +5,7 @@
 #include "model/SphereBoundary.h"
 #include "shape/Shape.h"
 
-#include <string>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -136,7 +136,9 @@ void zq_Model::enterTree() {
     if (inTree)
         return;
     zq_Tree& tree = zq_ModelTree();
-    treeNode = tree.addNewChild(tree.getRoot(), "m" + std::to_string(static_cast<unsigned>(id)));
+    char name[16];
+    std::snprintf(name, sizeof name, "m%u", static_cast<unsigned>(id));
+    treeNode = tree.addNewChild(tree.getRoot(), name);
     tree.setObject(treeNode, new zq_ModelTreeObject(this), true);
     inTree = true;
 }

@@ -1,14 +1,53 @@
 #include "render/GraphicsEngine.h"
 
+#include "model/Model.h"
+#include "render/GLCheck.h"
+#include "scene/DisplayLink.h"
+#include "scene/Light.h"
+#include "scene/Projection.h"
 #include "scene/Scene.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <numbers>
+
+namespace {
+
+std::int32_t generation = 1;
+constexpr double degreesPerRadian = 180.0 / std::numbers::pi;
+constexpr int maximumLights = 8;
+
+bool isTextureTag(int tag) {
+    return tag >= 25 && tag <= 28;
+}
+
+// A row-major matrix as OpenGL's column-major array.
+void multiplyRowMajor(const zq_OrthoMatrix& matrix) {
+    double columns[16];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            columns[4 * column + row] = matrix.m[4 * row + column];
+    glMultMatrixd(columns);
+}
+
+} // namespace
+
+std::int32_t zq_GraphicsEngine::contextGeneration() {
+    return generation;
+}
 
 void zq_GraphicsEngine::attach(int newWidth, int newHeight) {
+    ++generation;
     displayLink = nullptr;
+    cachedDisplayID = -1;
+    cachedChangeCount = -1;
     width = newWidth;
     height = newHeight;
     resized = false;
+    texturing = false;
+    setArrayMode(true);
+    textureDraw.setReuse(true);
 }
 
 void zq_GraphicsEngine::resize(int newWidth, int newHeight) {
@@ -17,29 +56,345 @@ void zq_GraphicsEngine::resize(int newWidth, int newHeight) {
     resized = true;
 }
 
+void zq_GraphicsEngine::setArrayMode(bool on) {
+    arrayMode = on;
+    pointDraw.setArrayMode(on);
+    lineDraw.setArrayMode(on);
+    faceDraw.setArrayMode(on);
+    textureDraw.setArrayMode(on);
+}
+
+void zq_GraphicsEngine::releaseContext() {
+    textureDraw.releaseTextures();
+    ++generation;
+}
+
 void zq_GraphicsEngine::initGL() {
     glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glShadeModel(GL_FLAT);
+    // Filled faces sit slightly behind their own edges and points, which stay visible.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glDisable(GL_BLEND);
+    // Fragments of alpha 0.01 or less are never drawn, blended or not.
+    glAlphaFunc(GL_GREATER, 0.01f);
+    cachedDisplayID = -1;
+    cachedChangeCount = -1;
+    ZQ_GL_CHECK("initGL");
+}
+
+void zq_GraphicsEngine::applyProjection(const zq_ProjectBase* projection) {
+    // A zero-height drawable (a collapsed window) would make the aspect infinite.
+    const double aspect = static_cast<double>(width) / (height > 0 ? height : 1);
+    switch (projection->getMode()) {
+    case zq_ProjectionPerspective: {
+        const auto* perspective = static_cast<const zq_Perspective*>(projection);
+        gluPerspective(perspective->getFovy() * degreesPerRadian, aspect, perspective->getNear(),
+                       perspective->getFar());
+        break;
+    }
+    case zq_ProjectionFrustum: {
+        const auto* frustum = static_cast<const zq_Frustum*>(projection);
+        glFrustum(frustum->getLeft(), frustum->getRight(), frustum->getBottom(), frustum->getTop(),
+                  frustum->getNear(), frustum->getFar());
+        break;
+    }
+    case zq_ProjectionOrtho: {
+        const auto* ortho = static_cast<const zq_Ortho*>(projection);
+        glOrtho(ortho->getLeft(), ortho->getRight(), ortho->getBottom(), ortho->getTop(),
+                ortho->getNear(), ortho->getFar());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void zq_GraphicsEngine::monoProjection() {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (displayLink)
+        applyProjection(displayLink->getProjection());
+    else
+        gluPerspective(40.0, static_cast<double>(width) / (height > 0 ? height : 1), 1.0, 6000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
+}
+
+void zq_GraphicsEngine::eyeProjection(int eye) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (displayLink)
+        applyProjection(displayLink->getStereoProjection(eye));
+    else
+        gluPerspective(40.0, static_cast<double>(width) / (height > 0 ? height : 1), 1.0, 6000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
+}
+
+void zq_GraphicsEngine::applyCamera(const zq_Model& camera) {
+    // RotZ(bank) RotX(-pitch) RotY(heading) T(-position), then the parent's the same way: the
+    // inverse of the camera's model transform. Its scale is ignored.
+    for (const zq_Model* link = &camera; link; link = link->getParent())
+        multiplyRowMajor(link->getInvBaseMatrix());
+}
+
+void zq_GraphicsEngine::applyModelTransform(const zq_Model& model) {
+    if (const zq_Model* parent = model.getParent())
+        applyModelTransform(*parent);
+    // T(position) RotY(-heading) RotX(pitch) RotZ(-bank), kept by the model as its base matrix.
+    multiplyRowMajor(model.getBaseMatrix());
+    if (model.getScaleMode()) {
+        const double scale = model.getScale();
+        glScaled(scale * model.getScale(0), scale * model.getScale(1), scale * model.getScale(2));
+    }
+}
+
+void zq_GraphicsEngine::applyFog(const zq_Fog& fog) {
+    if (fog.getFogMode() == zq_Fog::Off) {
+        glDisable(GL_FOG);
+        return;
+    }
+    glEnable(GL_FOG);
+    switch (fog.getFogMode()) {
+    case zq_Fog::Linear:
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        break;
+    case zq_Fog::Exponential:
+    case zq_Fog::Exponential2:
+        glFogi(GL_FOG_MODE, GL_EXP);
+        break;
+    default:
+        break;
+    }
+    switch (fog.getFogHint()) {
+    case zq_Fog::Fastest:
+        glHint(GL_FOG_HINT, GL_FASTEST);
+        break;
+    case zq_Fog::Nicest:
+        glHint(GL_FOG_HINT, GL_NICEST);
+        break;
+    case zq_Fog::DontCare:
+        glHint(GL_FOG_HINT, GL_DONT_CARE);
+        break;
+    default:
+        break;
+    }
+    glFogf(GL_FOG_DENSITY, static_cast<float>(fog.getFogDensity()));
+    glFogf(GL_FOG_START, static_cast<float>(fog.getFogStart()));
+    glFogf(GL_FOG_END, static_cast<float>(fog.getFogEnd()));
+    glFogfv(GL_FOG_COLOR, fog.getFogColor().data());
+}
+
+void zq_GraphicsEngine::applySceneState(bool mayReproject) {
+    if (!displayLink) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        return;
+    }
+    const bool isScene = displayLink->getObjectType() == ZQ_TYPE_SCENE;
+    auto* scene = isScene ? static_cast<zq_Scene*>(displayLink) : nullptr;
+    bool fogChanged;
+    if (displayLink->getDisplayID() == cachedDisplayID &&
+        displayLink->getChangeCount() == cachedChangeCount) {
+        if (!scene) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            return;
+        }
+        fogChanged = scene->takeFogChange();
+    } else {
+        cachedDisplayID = displayLink->getDisplayID();
+        cachedChangeCount = displayLink->getChangeCount();
+        if (mayReproject)
+            monoProjection();
+        if (!scene) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            return;
+        }
+        scene->takeFogChange();
+        fogChanged = true;
+    }
+    if (scene->getBlendMode())
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    if (fogChanged)
+        applyFog(*scene);
+    const zq_Color background = scene->getBackgroundColor();
+    glClearColor(static_cast<float>(background.getR()), static_cast<float>(background.getG()),
+                 static_cast<float>(background.getB()), 1.0f);
+}
+
+bool zq_GraphicsEngine::setupLights() {
+    for (int i = 0; i < maximumLights; ++i)
+        glDisable(GL_LIGHT0 + i);
+    const zq_ModelList& lights = displayLink->getLightList();
+    int next = 0;
+    for (const zq_Model* model : lights) {
+        if (next == maximumLights)
+            break;
+        // A model filed as a light whose shape was replaced since is not read as one.
+        const zq_Shape* shape = model->getShape();
+        if (!shape || shape->getObjectType() != ZQ_TYPE_LIGHT)
+            continue;
+        const auto& light = static_cast<const zq_Light&>(*shape);
+        const GLenum slot = GL_LIGHT0 + next;
+        const zq_Material& material = model->getInhMaterial();
+        glLightfv(slot, GL_AMBIENT, material.getAmbient().data());
+        glLightfv(slot, GL_DIFFUSE, material.getDiffuse().data());
+        glLightfv(slot, GL_SPECULAR, material.getSpecular().data());
+        const auto attenuate = [&] {
+            glLightf(slot, GL_LINEAR_ATTENUATION, static_cast<float>(light.getAttenuation(0)));
+            glLightf(slot, GL_QUADRATIC_ATTENUATION, static_cast<float>(light.getAttenuation(1)));
+            glLightf(slot, GL_CONSTANT_ATTENUATION, static_cast<float>(light.getAttenuation(2)));
+        };
+        switch (light.getLightType()) {
+        case zq_ParallelLight: {
+            const zq_Vector d = model->getInhVec();
+            const float position[4] = {static_cast<float>(-d.x), static_cast<float>(-d.y),
+                                       static_cast<float>(-d.z), 0.0f};
+            glLightfv(slot, GL_POSITION, position);
+            break;
+        }
+        case zq_PointLight: {
+            const zq_Vector p = model->getInhPosition();
+            const float position[4] = {static_cast<float>(p.x), static_cast<float>(p.y),
+                                       static_cast<float>(p.z), 1.0f};
+            glLightfv(slot, GL_POSITION, position);
+            attenuate();
+            glLightf(slot, GL_SPOT_CUTOFF, 180.0f);
+            break;
+        }
+        case zq_SpotLight: {
+            const zq_Vector p = model->getInhPosition();
+            const zq_Vector d = model->getInhVec();
+            const float position[4] = {static_cast<float>(p.x), static_cast<float>(p.y),
+                                       static_cast<float>(p.z), 1.0f};
+            const float direction[3] = {static_cast<float>(d.x), static_cast<float>(d.y),
+                                        static_cast<float>(d.z)};
+            glLightfv(slot, GL_POSITION, position);
+            glLightfv(slot, GL_SPOT_DIRECTION, direction);
+            attenuate();
+            glLightf(slot, GL_SPOT_EXPONENT, static_cast<float>(light.getSpotExponent()));
+            glLightf(slot, GL_SPOT_CUTOFF,
+                     static_cast<float>(light.getSpotCutOff() * degreesPerRadian));
+            break;
+        }
+        default:
+            break;
+        }
+        glEnable(slot);
+        ++next;
+    }
+    return next > 0;
+}
+
+void zq_GraphicsEngine::drawShape(zq_Model& model, bool lighting) {
+    const std::int32_t drawMode = model.getDrawMode();
+    if (drawMode == 0)
+        return;
+    if (texturing) {
+        glDisable(GL_TEXTURE_2D);
+        texturing = false;
+    }
+    if (drawMode & zq_DrawFaces)
+        faceDraw.drawFaces(model, lighting, drawMode);
+    if (drawMode & zq_DrawPoints)
+        pointDraw.drawPoints(model);
+    if (drawMode & zq_DrawLines)
+        lineDraw.drawLines(model);
+    // The point and line drawers switch lighting off; the next model gets it back.
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+}
+
+void zq_GraphicsEngine::drawModel(zq_Model& model, bool lighting) {
+    if (!model.getShape())
+        return;
+    glPushMatrix();
+    applyModelTransform(model);
+    model.preDraw();
+    if (isTextureTag(model.getShape()->getObjectType())) {
+        if (!texturing) {
+            glEnable(GL_TEXTURE_2D);
+            texturing = true;
+        }
+        textureDraw.drawTexture(model);
+    } else {
+        drawShape(model, lighting);
+    }
+    model.postDraw();
+    glPopMatrix();
+}
+
+void zq_GraphicsEngine::drawModels(bool stereoEye) {
+    if (!displayLink)
+        return;
+    const bool lighting = setupLights();
+    textureDraw.forgetBinding();
+    for (zq_Model* model : displayLink->getModelList())
+        drawModel(*model, lighting);
+    const zq_ModelList& overlays = displayLink->getOverlayList();
+    if (overlays.empty())
+        return;
+    if (stereoEye && !displayLink->getStereoOverlayMode()) {
+        // Overlays from the mono viewpoint in both eyes.
+        monoProjection();
+        applyCamera(*displayLink->getCamera());
+    }
+    glDisable(GL_DEPTH_TEST);
+    for (zq_Model* model : overlays)
+        drawModel(*model, lighting);
     glEnable(GL_DEPTH_TEST);
 }
 
 void zq_GraphicsEngine::drawFrame(bool) {
-    if (resized) {
-        glViewport(0, 0, width, height);
+    if (resized || generation > 2) {
+        monoProjection();
         resized = false;
     }
-    if (displayLink) {
-        const zq_Color background = displayLink->getBackgroundColor();
-        glClearColor(static_cast<float>(background.getR()), static_cast<float>(background.getG()),
-                     static_cast<float>(background.getB()), 1.0f);
-    } else {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    }
+    applySceneState(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    if (displayLink)
+        applyCamera(*displayLink->getCamera());
+    drawModels(false);
+    glPopMatrix();
     glFlush();
+    ZQ_GL_CHECK("drawFrame");
 }
 
-void zq_GraphicsEngine::drawEye(int) {
-    drawFrame(false);
+void zq_GraphicsEngine::drawEye(int eye) {
+    if (resized || generation > 2)
+        resized = false;
+    applySceneState(false);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    eyeProjection(eye);
+    glPushMatrix();
+    if (displayLink) {
+        const zq_Model* camera = displayLink->getStereoCamera(eye);
+        applyCamera(camera ? *camera : *displayLink->getCamera());
+    }
+    drawModels(true);
+    glPopMatrix();
+    glFlush();
+    ZQ_GL_CHECK("drawEye");
 }
-
-void zq_GraphicsEngine::releaseContext() {}

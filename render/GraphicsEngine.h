@@ -1,29 +1,76 @@
 #pragma once
 
-class zq_Scene;
+#include "render/FaceDraw.h"
+#include "render/LineDraw.h"
+#include "render/PointDraw.h"
+#include "render/TextureDraw.h"
 
-// Turns a scene into OpenGL 1.x drawing calls. The window that embeds the engine calls it
-// from its draw callback with the window's context current.
+#include <cstdint>
+
+class zq_DisplayLink;
+class zq_Fog;
+class zq_Model;
+class zq_ProjectBase;
+
+// Turns a display link into OpenGL 1.x fixed-function drawing: per context the global state,
+// per frame the background, blending and fog of a scene, the projection when it changed, the
+// camera, up to eight lights and every model in list order, then the overlay models without
+// depth test. The window that embeds the engine calls it with its context current.
 class zq_GraphicsEngine {
 public:
     zq_GraphicsEngine() = default;
     virtual ~zq_GraphicsEngine() = default;
+    zq_GraphicsEngine(const zq_GraphicsEngine&) = delete;
+    zq_GraphicsEngine& operator=(const zq_GraphicsEngine&) = delete;
 
-    // Called once by the window's constructor.
+    // Called once by the window's constructor: a new context generation, no display link,
+    // the drawable size, client vertex arrays on.
     void attach(int width, int height);
-    void setDisplayLink(zq_Scene* scene) { displayLink = scene; }
-    zq_Scene* getDisplayLink() const { return displayLink; }
+    // Not owned; the next frame re-applies projection and fog.
+    void setDisplayLink(zq_DisplayLink* link) { displayLink = link; }
+    zq_DisplayLink* getDisplayLink() const { return displayLink; }
+    // The projection is applied again at the next mono frame.
     void resize(int width, int height);
 
-    // Global state for a new context.
+    // The global state of a new or rebuilt context. Cached scene state is forgotten, so the
+    // next frame sends projection and fog into the new context.
     void initGL();
+    // One mono frame; the selection flag belongs to picking, which this engine does not offer.
     void drawFrame(bool selection);
+    // One eye (0 left, 1 right) of a stereo frame, with that eye's camera and projection.
     void drawEye(int eye);
+    // Frees context resources and starts a new context generation.
     void releaseContext();
 
+    void setArrayMode(bool on);
+    bool getArrayMode() const { return arrayMode; }
+
+    // Process-wide; above 2 once a second engine was attached or any context released.
+    static std::int32_t contextGeneration();
+
 private:
-    zq_Scene* displayLink = nullptr;
+    void monoProjection();
+    void eyeProjection(int eye);
+    void applyProjection(const zq_ProjectBase* projection);
+    void applyCamera(const zq_Model& camera);
+    void applyModelTransform(const zq_Model& model);
+    void applySceneState(bool mayReproject);
+    void applyFog(const zq_Fog& fog);
+    bool setupLights();
+    void drawModels(bool stereoEye);
+    void drawModel(zq_Model& model, bool lighting);
+    void drawShape(zq_Model& model, bool lighting);
+
+    zq_PointDraw pointDraw;
+    zq_LineDraw lineDraw;
+    zq_FaceDraw faceDraw;
+    zq_TextureDraw textureDraw;
+    zq_DisplayLink* displayLink = nullptr;
+    std::int32_t cachedChangeCount = 0;
+    std::int32_t cachedDisplayID = 0;
     int width = 0;
     int height = 0;
+    bool arrayMode = false;
     bool resized = false;
+    bool texturing = false;
 };

@@ -34,7 +34,7 @@ bool zq_Window::canDoOpenGL() {
     return Fl_Gl_Window::can_do(glMode) != 0;
 }
 
-void zq_Window::attachScene(zq_Scene* scene) {
+void zq_Window::attachScene(zq_DisplayLink* scene) {
     engine.setDisplayLink(scene);
 }
 
@@ -157,4 +157,76 @@ int zq_Window::takeWheelDelta() {
     const int delta = Fl::e_dy;
     Fl::e_dy = 0;
     return delta;
+}
+
+char zq_Window::lastKey() {
+    if (Fl::focus() && Fl::focus() == topLevel())
+        lastKeyValue = static_cast<char>(Fl::event_key() & 0xff);
+    return lastKeyValue;
+}
+
+void zq_Window::setPacingMode(int mode) {
+    pacing = mode;
+    if (mode != 0)
+        lastFrameTime = platform::timeGetTime();
+}
+
+void zq_Window::setPacingInterval(int milliseconds) {
+    if (milliseconds >= 0)
+        frameInterval = milliseconds;
+}
+
+void zq_Window::waitForClick(int& x, int& y) {
+    x = -1;
+    y = -1;
+    for (;;) {
+        if (isMouseButtonDown(0, true))
+            return;
+        if (isMouseButtonDown(1, true) || isMouseButtonDown(2, true))
+            return;
+        // Events are handled as they come; the short wait keeps the loop from spinning.
+        Fl::wait(0.01);
+        if (!Fl::first_window())
+            return;
+        if (drawn) {
+            int px;
+            int py;
+            mousePosition(px, py, true);
+            x = px;
+            y = py;
+        }
+    }
+}
+
+bool zq_Window::unprojectAtDistance(int, int, double, zq_Vector&) const {
+    return false;
+}
+
+bool zq_Window::projectToWindow(const zq_Vector&, zq_Vector&) const {
+    return false;
+}
+
+void zq_Window::setStereo(bool on) {
+    engine.releaseContext();
+    if (!on || !Fl_Gl_Window::can_do(mode() | FL_STEREO)) {
+        // A display without a stereo visual keeps the window as it is.
+        if (mode() & FL_STEREO)
+            mode(mode() & ~FL_STEREO);
+        Fl::check();
+        stereo = false;
+        return;
+    }
+    Fl_Window* top = const_cast<Fl_Window*>(topLevel());
+    top->show();
+    mode(mode() | FL_STEREO);
+    Fl::check();
+    GLboolean hasStereo = GL_FALSE;
+    if (shown()) {
+        make_current();
+        glGetBooleanv(GL_STEREO, &hasStereo);
+    }
+    if (hasStereo)
+        stereo = true;
+    else
+        setStereo(false);
 }

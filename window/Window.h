@@ -1,5 +1,6 @@
 #pragma once
 
+#include "math/Vector.h"
 #include "render/GraphicsEngine.h"
 #include "shape/BaseObject.h"
 #include "window/NamedKey.h"
@@ -8,7 +9,7 @@
 
 #include <cstdint>
 
-class zq_Scene;
+class zq_DisplayLink;
 
 // The toolkit's OpenGL window: an FLTK child window that owns a graphics engine, draws the
 // attached scene from the draw callback and answers keyboard and mouse state queries.
@@ -17,7 +18,8 @@ public:
     zq_Window(int x, int y, int width, int height, const char* label);
     ~zq_Window() override;
 
-    void attachScene(zq_Scene* scene);
+    // What the window draws (not owned).
+    void attachScene(zq_DisplayLink* scene);
     // Stores the rectangle, tells the engine the new size, then resizes the FLTK window.
     void resize(int x, int y, int width, int height) override;
 
@@ -35,6 +37,32 @@ public:
     // Vertical wheel notches of the last wheel event (positive towards the user), once.
     int takeWheelDelta();
     bool isMouseInside() const;
+
+    // The last key pressed while this window's top-level window had the keyboard focus.
+    char lastKey();
+
+    // Pacing of renderFrame: 0 off, bit 1 waits for the frame time, bit 2 skips late frames.
+    void setPacingMode(int mode);
+    int pacingMode() const { return pacing; }
+    // Milliseconds; negative values are ignored.
+    void setPacingInterval(int milliseconds);
+    int pacingInterval() const { return frameInterval; }
+    int skippedFrames() const { return skipCount - 1; }
+
+    // Handles events until a button goes down inside the window, or no window is left;
+    // the position is the last one seen inside the window, (-1, -1) before any.
+    void waitForClick(int& x, int& y);
+
+    // Conversions between window and world coordinates are not offered: they answer false.
+    bool unprojectAtDistance(int x, int y, double distance, zq_Vector& point) const;
+    bool projectToWindow(const zq_Vector& point, zq_Vector& windowPoint) const;
+
+    void setArrayMode(bool on) { engine.setArrayMode(on); }
+    bool getArrayMode() const { return engine.getArrayMode(); }
+    // Quad-buffered stereo, when the display offers it; otherwise it stays off.
+    void setStereo(bool on);
+    bool getStereo() const { return stereo; }
+    void releaseContext() { engine.releaseContext(); }
 
     zq_GraphicsEngine& getEngine() { return engine; }
     bool hasDrawn() const { return drawn; }

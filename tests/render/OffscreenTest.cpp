@@ -1,7 +1,6 @@
 #include "tools/offscreen/OffscreenGL.h"
 
 #include <GL/gl.h>
-
 #include <gtest/gtest.h>
 
 TEST(OffscreenGL, ClearColourReadsBackTopDown) {

@@ -1,0 +1,187 @@
+#include "render/FaceDraw.h"
+
+#include "model/Model.h"
+#include "render/ColorChoice.h"
+#include "render/GLCheck.h"
+#include "shape/IndexFaceSet.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+// Lit: the material goes to the front-face lighting state. Unlit: its ambient colour is the
+// flat colour.
+void applyMaterial(const zq_Material& material, bool lighting) {
+    if (lighting) {
+        glEnable(GL_LIGHTING);
+        glMaterialfv(GL_FRONT, GL_AMBIENT, material.getAmbient().data());
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, material.getDiffuse().data());
+        glMaterialfv(GL_FRONT, GL_SPECULAR, material.getSpecular().data());
+        glMaterialfv(GL_FRONT, GL_EMISSION, material.getEmission().data());
+        glMaterialf(GL_FRONT, GL_SHININESS, static_cast<float>(material.getShininess()));
+    } else {
+        glDisable(GL_LIGHTING);
+        glColor4fv(material.getAmbient().data());
+    }
+}
+
+// Inside a glBegin batch only the material (or, unlit, the colour) may change.
+void changeMaterial(const zq_Material& material, bool lighting) {
+    if (lighting) {
+        glMaterialfv(GL_FRONT, GL_AMBIENT, material.getAmbient().data());
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, material.getDiffuse().data());
+        glMaterialfv(GL_FRONT, GL_SPECULAR, material.getSpecular().data());
+        glMaterialfv(GL_FRONT, GL_EMISSION, material.getEmission().data());
+        glMaterialf(GL_FRONT, GL_SHININESS, static_cast<float>(material.getShininess()));
+    } else {
+        glColor4fv(material.getAmbient().data());
+    }
+}
+
+// GL_TRIANGLES or GL_QUADS and the corner count; false for a set that is not built.
+bool primitiveOf(const zq_IndexFaceSet& shape, GLenum& primitive, int& corners) {
+    switch (shape.getFaceKind()) {
+    case 1:
+        primitive = GL_TRIANGLES;
+        corners = 3;
+        return true;
+    case 2:
+        primitive = GL_QUADS;
+        corners = 4;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void zq_FaceDraw::drawFaces(const zq_Model& model, bool lighting, std::int32_t drawMode) {
+    if ((drawMode & zq_DrawFaces) && (drawMode & zq_DrawBothFaces)) {
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    } else if ((drawMode & zq_DrawFaces) && (drawMode & zq_DrawBackFaces)) {
+        glCullFace(GL_FRONT);
+        glEnable(GL_CULL_FACE);
+        glPolygonMode(GL_BACK, GL_FILL);
+    } else {
+        glCullFace(GL_BACK);
+        glEnable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT, GL_FILL);
+    }
+
+    zq_Shape* shape = model.getShape();
+    if (!shape || !zq_IsIndexFaceSetTag(shape->getObjectType()))
+        return;
+    auto& faces = static_cast<zq_IndexFaceSet&>(*shape);
+    const int modelMode = model.getMaterialMode();
+    const int shapeMode = shape->getMaterialMode();
+    if (modelMode == 2 && shapeMode == 2) {
+        drawPerFace(faces, model, lighting);
+    } else if (modelMode == 1 || (modelMode == 2 && shapeMode == 1)) {
+        // The palette's current colour ID is not used: the first entry stands for the shape.
+        const zq_Material& material =
+            modelMode == 1 ? model.getInhMaterial() : shape->getMaterial(0);
+        if (model.getSmoothMode())
+            drawSmooth(faces, material, lighting);
+        else
+            drawFlat(faces, material, lighting);
+    }
+    ZQ_GL_CHECK("drawFaces");
+}
+
+void zq_FaceDraw::drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting) {
+    applyMaterial(material, lighting);
+    glShadeModel(GL_SMOOTH);
+    shape.updateVertexNormals();
+    GLenum primitive;
+    int corners;
+    if (!primitiveOf(shape, primitive, corners))
+        return;
+    const auto& positions = shape.getPositions();
+    const auto& normals = shape.getVertexNormals();
+    const auto& indices = shape.getFaceIndices();
+    if (normals.size() < positions.size())
+        return;
+    if (arrayMode) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        glNormalPointer(GL_FLOAT, 0, normals.data());
+        glDrawElements(primitive, corners * shape.getFaceCount(), GL_UNSIGNED_INT, indices.data());
+        return;
+    }
+    glBegin(primitive);
+    for (const std::int32_t vertex : indices) {
+        glNormal3fv(&normals[vertex].x);
+        glVertex3fv(&positions[vertex].x);
+    }
+    glEnd();
+}
+
+void zq_FaceDraw::drawFlat(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting) {
+    applyMaterial(material, lighting);
+    glShadeModel(GL_FLAT);
+    shape.updateFaceNormals();
+    GLenum primitive;
+    int corners;
+    if (!primitiveOf(shape, primitive, corners))
+        return;
+    const auto& positions = shape.getPositions();
+    const auto& normals = shape.getFaceNormals();
+    const auto& indices = shape.getFaceIndices();
+    const int faceCount = shape.getFaceCount();
+    if (static_cast<int>(normals.size()) < faceCount)
+        return;
+    glBegin(primitive);
+    for (int face = 0; face < faceCount; ++face) {
+        glNormal3fv(&normals[face].x);
+        for (int corner = 0; corner < corners; ++corner)
+            glVertex3fv(&positions[indices[face * corners + corner]].x);
+    }
+    glEnd();
+}
+
+void zq_FaceDraw::drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, bool lighting) {
+    glShadeModel(GL_FLAT);
+    shape.updateFaceNormals();
+    GLenum primitive;
+    int corners;
+    if (!primitiveOf(shape, primitive, corners))
+        return;
+    const bool perFace = shape.getPerFaceMaterials();
+    if (!perFace)
+        applyMaterial(model.getInhMaterial(), lighting);
+    else if (lighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+
+    const auto& positions = shape.getPositions();
+    const auto& normals = shape.getFaceNormals();
+    const auto& indices = shape.getFaceIndices();
+    const auto& materialIDs = shape.getFaceMaterialIDs();
+    const auto& palette = shape.getMaterialVector();
+    const int paletteSize = static_cast<int>(palette.size());
+    const int faceCount = shape.getFaceCount();
+    if (static_cast<int>(normals.size()) < faceCount)
+        return;
+    glBegin(primitive);
+    int previous = -2;
+    for (int face = 0; face < faceCount; ++face) {
+        if (perFace) {
+            int id = materialIDs[face];
+            if (id < 0 || id >= paletteSize)
+                id = -1;
+            if (id != previous) {
+                changeMaterial(id == -1 ? model.getInhMaterial() : palette[id], lighting);
+                previous = id;
+            }
+        }
+        glNormal3fv(&normals[face].x);
+        for (int corner = 0; corner < corners; ++corner)
+            glVertex3fv(&positions[indices[face * corners + corner]].x);
+    }
+    glEnd();
+}

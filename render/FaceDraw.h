@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+class zq_IndexFaceSet;
+class zq_Material;
+class zq_Model;
+
+// Draws the faces of a model whose shape is an indexed face set: culling by draw mode, the
+// material of the model, of the shape's first palette entry or of each face, smooth or flat.
+class zq_FaceDraw {
+public:
+    virtual ~zq_FaceDraw() = default;
+
+    void drawFaces(const zq_Model& model, bool lighting, std::int32_t drawMode);
+    // With array mode, smooth faces are drawn from client vertex arrays in one call.
+    void setArrayMode(bool on) { arrayMode = on; }
+    bool getArrayMode() const { return arrayMode; }
+
+private:
+    void drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting);
+    void drawFlat(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting);
+    void drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, bool lighting);
+
+    bool arrayMode = false;
+};

@@ -1,0 +1,487 @@
+#include "model/Model.h"
+#include "render/GraphicsEngine.h"
+#include "scene/Light.h"
+#include "scene/PresetMaterials.h"
+#include "scene/Scene.h"
+#include "shape/IndexFaceSet.h"
+#include "shape/Line.h"
+#include "tests/support/CaseName.h"
+#include "tools/offscreen/OffscreenGL.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int size = 64;
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+bool near(Pixel p, int r, int g, int b, int tolerance = 3) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance;
+}
+
+std::string describe(Pixel p) {
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) +
+           ", " + std::to_string(p.a) + ")";
+}
+
+zq_Material flat(double r, double g, double b) {
+    zq_Material material;
+    material.setAmbient(r, g, b);
+    material.setDiffuse(0, 0, 0);
+    material.setSpecular(0, 0, 0);
+    return material;
+}
+
+// A unit square in the plane z = 0, facing +z (towards a camera in front of it), or -z.
+void makeSquare(zq_IndexFaceSet& shape, double half, bool facingCamera) {
+    const std::vector<zq_Vector> corners = {
+        {-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+    const std::vector<std::vector<std::int32_t>> front = {{1, 2, 3, 4}};
+    const std::vector<std::vector<std::int32_t>> back = {{4, 3, 2, 1}};
+    ASSERT_TRUE(shape.buildMesh(&corners, facingCamera ? &front : &back));
+}
+
+// An engine drawing into an offscreen context; the scene's internal camera sits at the
+// origin looking down -z.
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() : gl(size, size) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << gl.problem();
+        zq_SetupPresetMaterials();
+        engine.attach(size, size);
+        engine.setDisplayLink(&scene);
+        engine.initGL();
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            const std::string name =
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            const char* folder = std::getenv("ZQ_TEST_OUTPUT_DIR");
+            gl.savePng(std::string(folder ? folder : "/tmp") + "/render-" + name + ".png");
+        }
+    }
+
+    void draw() {
+        engine.drawFrame(false);
+        pixels = gl.readPixels();
+    }
+
+    Pixel at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    Pixel centre() const { return at(size / 2, size / 2); }
+
+    // A square model `distance` in front of the camera.
+    zq_Model& addSquare(double distance, const zq_Material& material, bool facingCamera = true,
+                        double half = 1.0) {
+        auto shape = std::make_unique<zq_IndexFaceSet>();
+        makeSquare(*shape, half, facingCamera);
+        auto model = std::make_unique<zq_Model>(shape.get());
+        model->glMoveTo(0, 0, -distance);
+        model->setMaterial(material);
+        scene.addModel(model.get());
+        shapes.push_back(std::move(shape));
+        models.push_back(std::move(model));
+        return *models.back();
+    }
+
+    // A parallel light model shining along `direction`.
+    zq_Model& addParallelLight(const zq_Vector& direction, double strength) {
+        auto model = std::make_unique<zq_Model>(&parallel);
+        model->glVec(direction);
+        zq_Material material;
+        material.setAmbient(0, 0, 0);
+        material.setAmbientDiffuse(strength, strength, strength);
+        material.setAmbient(0, 0, 0);
+        model->setMaterial(material);
+        scene.addModel(model.get());
+        models.push_back(std::move(model));
+        return *models.back();
+    }
+
+    OffscreenGL gl;
+    zq_GraphicsEngine engine;
+    zq_Scene scene;
+    zq_Light parallel{zq_ParallelLight};
+    std::vector<std::unique_ptr<zq_IndexFaceSet>> shapes;
+    std::vector<std::unique_ptr<zq_Model>> models;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(RenderTest, BackgroundClearsWithAlphaOneWhateverItsAlpha) {
+    scene.setBackgroundColor(zq_Color(0.2, 0.4, 0.6, 0.3));
+    draw();
+    EXPECT_TRUE(near(centre(), 51, 102, 153)) << describe(centre());
+    EXPECT_EQ(centre().a, 255);
+}
+
+TEST_F(RenderTest, WithoutDisplayLinkTheFrameIsBlackAndNothingIsSetUp) {
+    scene.setBackgroundColor(0.2f, 0.4f, 0.6f);
+    addSquare(10, flat(1, 0, 0));
+    addParallelLight({0, 0, -1}, 1.0);
+    engine.setDisplayLink(nullptr);
+    draw();
+    EXPECT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+TEST_F(RenderTest, UnlitFaceShowsItsMaterialsAmbientColour) {
+    zq_Material material = flat(0.2, 0.4, 0.6);
+    material.setDiffuse(1, 1, 1); // ignored without lights
+    addSquare(10, material);
+    draw();
+    EXPECT_TRUE(near(centre(), 51, 102, 153)) << describe(centre());
+    EXPECT_TRUE(near(at(2, 2), 0, 0, 0)) << describe(at(2, 2));
+}
+
+TEST_F(RenderTest, ModelOfMaterialModeZeroDrawsNoFaces) {
+    addSquare(10, flat(1, 1, 1)).setMaterialMode(0);
+    draw();
+    EXPECT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+}
+
+TEST_F(RenderTest, LitSphereIsBrighterTowardsTheLight) {
+    zq_IndexFaceSet sphere;
+    sphere.makeSphere(8, 5);
+    zq_Model ball(&sphere);
+    ball.glMoveTo(0, 0, -30);
+    ball.setSmoothMode(true);
+    ball.setMaterial(zqMaterial::White());
+    scene.addModel(&ball);
+    addParallelLight({-1, 0, 0}, 1.0); // travels towards -x: lights the +x side
+    draw();
+    const Pixel right = at(size / 2 + 8, size / 2);
+    const Pixel left = at(size / 2 - 8, size / 2);
+    EXPECT_GT(right.r, left.r + 60) << describe(right) << " vs " << describe(left);
+    EXPECT_GT(left.r, 0) << "the dark side still shows the ambient light";
+}
+
+struct CullCase {
+    const char* name;
+    std::int32_t drawMode;
+    bool facingCamera;
+    bool visible;
+};
+
+class RenderCulling : public RenderTest, public ::testing::WithParamInterface<CullCase> {};
+
+TEST_P(RenderCulling, DrawModeDecidesWhichSidesShow) {
+    addSquare(10, flat(1, 1, 1), GetParam().facingCamera).setDrawMode(GetParam().drawMode);
+    draw();
+    EXPECT_EQ(near(centre(), 255, 255, 255), GetParam().visible) << describe(centre());
+}
+
+const CullCase cullCases[] = {
+    {"FrontFacingFrontOnly", 0x04, true, true},       {"BackFacingFrontOnly", 0x04, false, false},
+    {"FrontFacingBackOnly", 0x0C, true, false},       {"BackFacingBackOnly", 0x0C, false, true},
+    {"BackFacingBothSides", 0x14, false, true},       {"FrontFacingBothSides", 0x14, true, true},
+    {"BackFacingAllBitsMeanBoth", 0x1C, false, true}, {"NoFacesBit", 0x18, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, RenderCulling, ::testing::ValuesIn(cullCases), CaseName());
+
+TEST_F(RenderTest, LineLyingOnAFaceStaysVisible) {
+    addSquare(10, flat(1, 1, 1));
+    zq_Line line;
+    line.addLine({-1, 0, 0}, {1, 0, 0});
+    zq_Model lineModel(&line);
+    lineModel.glMoveTo(0, 0, -10);
+    lineModel.setLineColor(1.0f, 0.0f, 0.0f);
+    lineModel.setWidth(3.0);
+    scene.addModel(&lineModel);
+    draw();
+    int red = 0;
+    for (int x = size / 2 - 6; x <= size / 2 + 6; ++x)
+        red += near(at(x, size / 2), 255, 0, 0, 40);
+    EXPECT_GE(red, 10) << "centre " << describe(centre());
+}
+
+TEST_F(RenderTest, OverlayModelsAreNeverHidden) {
+    addSquare(5, flat(0, 0, 1), true, 3.0); // a near blue wall
+    zq_IndexFaceSet farShape;
+    makeSquare(farShape, 1.0, true);
+    zq_Model overlay(&farShape);
+    overlay.glMoveTo(0, 0, -20);
+    overlay.setMaterial(flat(0, 1, 0));
+    scene.addOverlayModel(&overlay);
+    draw();
+    EXPECT_TRUE(near(centre(), 0, 255, 0)) << describe(centre());
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(RenderTest, LinearFogTintsFartherFacesMore) {
+    scene.setFogMode(zq_Fog::Linear);
+    scene.setFogRange(5, 50);
+    scene.setFogColor(1.0, 1.0, 1.0, 1.0);
+    zq_Model& nearSquare = addSquare(10, flat(0, 0, 0), true, 0.5);
+    nearSquare.glMoveTo(-1.5, 0, -10);
+    zq_Model& farSquare = addSquare(40, flat(0, 0, 0), true, 2.0);
+    farSquare.glMoveTo(6, 0, -40);
+    draw();
+    const Pixel nearPixel = at(size / 2 - 15, size / 2);
+    const Pixel farPixel = at(size / 2 + 15, size / 2);
+    // Linear fog: (end - z) / (end - start) of the face's own colour remains.
+    EXPECT_TRUE(near(nearPixel, 28, 28, 28, 4)) << describe(nearPixel);
+    EXPECT_TRUE(near(farPixel, 198, 198, 198, 4)) << describe(farPixel);
+    GLint mode = 0;
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    EXPECT_EQ(mode, GL_LINEAR);
+}
+
+TEST_F(RenderTest, BothExponentialFogModesSendTheSameMode) {
+    for (std::int32_t fogMode : {zq_Fog::Exponential, zq_Fog::Exponential2}) {
+        scene.setFogMode(zq_Fog::Linear);
+        draw();
+        scene.setFogMode(fogMode);
+        scene.setFogDensity(0.25);
+        draw();
+        GLint mode = 0;
+        GLfloat density = 0;
+        glGetIntegerv(GL_FOG_MODE, &mode);
+        glGetFloatv(GL_FOG_DENSITY, &density);
+        EXPECT_EQ(mode, GL_EXP) << "fog mode " << fogMode;
+        EXPECT_FLOAT_EQ(density, 0.25f);
+        EXPECT_TRUE(glIsEnabled(GL_FOG));
+    }
+    scene.setFogMode(zq_Fog::Off);
+    draw();
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+TEST_F(RenderTest, LightsAreEnabledInListOrderUpToEight) {
+    for (int i = 0; i < 3; ++i)
+        addParallelLight({0, 0, -1}, 0.5);
+    draw();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(glIsEnabled(GL_LIGHT0 + i) == GL_TRUE, i < 3) << "light " << i;
+    GLfloat position[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, position);
+    EXPECT_FLOAT_EQ(position[0], 0.0f);
+    EXPECT_FLOAT_EQ(position[1], 0.0f);
+    EXPECT_FLOAT_EQ(position[2], 1.0f);
+    EXPECT_FLOAT_EQ(position[3], 0.0f);
+}
+
+TEST_F(RenderTest, TheNinthLightChangesNothing) {
+    zq_IndexFaceSet sphere;
+    sphere.makeSphere(8, 5);
+    zq_Model ball(&sphere);
+    ball.glMoveTo(0, 0, -30);
+    ball.setSmoothMode(true);
+    ball.setMaterial(zqMaterial::White());
+    scene.addModel(&ball);
+    for (int i = 0; i < 8; ++i)
+        addParallelLight({-1, 0, 0}, 0.1);
+    draw();
+    const std::vector<std::uint8_t> withEight = pixels;
+    addParallelLight({1, 0, 0}, 1.0);
+    draw();
+    EXPECT_EQ(pixels, withEight);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT7));
+}
+
+TEST_F(RenderTest, PointAndSpotLightsSendTheirParameters) {
+    zq_Light point(zq_PointLight);
+    point.setAttenuation(0.5, 0.25, 2.0);
+    zq_Light spot(zq_SpotLight);
+    spot.setSpotCutOff(0.5);
+    spot.setSpotExponent(3.0);
+    zq_Model pointModel(&point);
+    pointModel.glMoveTo(1, 2, 3);
+    zq_Model spotModel(&spot);
+    spotModel.glVec(0, -1, 0);
+    scene.addModel(&pointModel);
+    scene.addModel(&spotModel);
+    draw();
+    GLfloat value[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, value);
+    EXPECT_FLOAT_EQ(value[0], 1.0f);
+    EXPECT_FLOAT_EQ(value[2], 3.0f);
+    EXPECT_FLOAT_EQ(value[3], 1.0f);
+    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, value);
+    EXPECT_FLOAT_EQ(value[0], 0.5f);
+    glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, value);
+    EXPECT_FLOAT_EQ(value[0], 2.0f);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, value);
+    EXPECT_FLOAT_EQ(value[0], 180.0f);
+    glGetLightfv(GL_LIGHT1, GL_SPOT_CUTOFF, value);
+    EXPECT_NEAR(value[0], 0.5 * 180.0 / 3.141592653589793, 1e-4);
+    glGetLightfv(GL_LIGHT1, GL_SPOT_EXPONENT, value);
+    EXPECT_FLOAT_EQ(value[0], 3.0f);
+    glGetLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, value);
+    EXPECT_NEAR(value[1], -1.0f, 1e-6);
+}
+
+TEST_F(RenderTest, NewProjectionOnTheDisplayLinkIsApplied) {
+    const zq_Ortho ortho(-2, 2, -2, 2, 0, 100);
+    scene.setProjection(&ortho);
+    addSquare(50, flat(1, 1, 1), true, 1.0); // half the view wide, whatever the distance
+    draw();
+    EXPECT_TRUE(near(at(size / 2 + 14, size / 2), 255, 255, 255)) << describe(at(46, 32));
+    EXPECT_TRUE(near(at(size / 2 + 18, size / 2), 0, 0, 0)) << describe(at(50, 32));
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    EXPECT_NEAR(projection[0], 0.5, 1e-12);
+}
+
+TEST_F(RenderTest, PerFaceMaterialsSwitchOnlyBetweenRunsOfIds) {
+    zq_IndexFaceSet strip;
+    std::vector<zq_Vector> corners;
+    std::vector<std::vector<std::int32_t>> faces;
+    for (int i = 0; i < 5; ++i) {
+        const double x = -2.5 + i;
+        corners.insert(corners.end(), {{x, -1, 0}, {x + 1, -1, 0}, {x + 1, 1, 0}, {x, 1, 0}});
+        faces.push_back({4 * i + 1, 4 * i + 2, 4 * i + 3, 4 * i + 4});
+    }
+    const std::vector<std::int32_t> ids = {2, 2, 5, 5, 9};
+    ASSERT_TRUE(strip.buildMesh(&corners, &faces, &ids));
+    for (int i = 0; i < 6; ++i)
+        strip.setPalette(flat(i == 2, i == 5, 0), i); // entry 2 red, entry 5 green
+    zq_Model model(&strip);
+    model.glMoveTo(0, 0, -8);
+    model.setMaterialMode(2);
+    model.setMaterial(flat(0, 0, 1)); // for the out-of-range ID
+    scene.addModel(&model);
+    draw();
+    const int step = 8; // one face is about 8.8 pixels wide at this distance
+    EXPECT_TRUE(near(at(size / 2 - 2 * step, size / 2), 255, 0, 0)) << describe(at(16, 32));
+    EXPECT_TRUE(near(at(size / 2 - step, size / 2), 255, 0, 0));
+    EXPECT_TRUE(near(at(size / 2 + 1, size / 2), 0, 255, 0)) << describe(at(33, 32));
+    EXPECT_TRUE(near(at(size / 2 + step + 1, size / 2), 0, 255, 0));
+    EXPECT_TRUE(near(at(size / 2 + 2 * step + 2, size / 2), 0, 0, 255)) << describe(at(50, 32));
+}
+
+TEST_F(RenderTest, LineColourComesFromTheNearestAncestorOrTheAmbient) {
+    zq_Line line;
+    line.addLine({-3, 0, 0}, {3, 0, 0});
+    zq_Model parent;
+    parent.setLineColor(1.0f, 0.0f, 0.0f);
+    zq_Model child(&line);
+    child.setParent(&parent);
+    child.glMoveTo(0, 0, -10);
+    child.setWidth(3.0);
+    scene.addModel(&child);
+    draw();
+    EXPECT_TRUE(near(centre(), 255, 0, 0, 40)) << describe(centre());
+
+    parent.deleteLineColor();
+    child.setMaterial(flat(0, 1, 0));
+    draw();
+    EXPECT_TRUE(near(centre(), 0, 255, 0, 40)) << describe(centre());
+}
+
+TEST_F(RenderTest, ReverseDrawModeDecidesWhichOfTwoCoincidentEdgesWins) {
+    zq_Line line;
+    line.addLine({-3, 0, 0}, {3, 0, 0});
+    line.addLine({-3, 0, 0}, {3, 0, 0});
+    line.setPalette(flat(1, 0, 0), 0);
+    line.setPalette(flat(0, 1, 0), 1);
+    line.getEdge(1)->setMaterialID(0);
+    line.getEdge(2)->setMaterialID(1);
+    zq_Model model(&line);
+    model.glMoveTo(0, 0, -10);
+    model.setMaterialMode(2);
+    model.setWidth(3.0);
+    scene.addModel(&model);
+    draw(); // the second edge at equal depth fails the depth test: the first one shows
+    EXPECT_TRUE(near(centre(), 255, 0, 0, 40)) << describe(centre());
+    model.setReverseDrawMode(true);
+    draw();
+    EXPECT_TRUE(near(centre(), 0, 255, 0, 40)) << describe(centre());
+    line.getEdge(2)->setMaterialMode(0); // left out entirely
+    draw();
+    EXPECT_TRUE(near(centre(), 255, 0, 0, 40)) << describe(centre());
+}
+
+TEST_F(RenderTest, EdgeWithoutWidthUsesTheModelsWidth) {
+    zq_Line line;
+    line.addLine({-3, 0, 0}, {3, 0, 0});
+    zq_Model model(&line);
+    model.glMoveTo(0, 0, -10);
+    model.setLineColor(1.0f, 1.0f, 1.0f);
+    scene.addModel(&model);
+    const auto thickness = [&] {
+        int lit = 0;
+        for (int y = 0; y < size; ++y)
+            lit += at(size / 2, y).r > 128;
+        return lit;
+    };
+    model.setWidth(1.0);
+    draw();
+    const int thin = thickness();
+    model.setWidth(7.0);
+    draw();
+    EXPECT_GE(thickness(), thin + 4);
+    line.getEdge(1)->setWidth(1.0);
+    draw();
+    EXPECT_EQ(thickness(), thin);
+}
+
+TEST_F(RenderTest, FaceSetEdgesAndPointsAreDrawnInTheirColours) {
+    zq_IndexFaceSet block;
+    block.makeBlock(2, 2, 2);
+    zq_Model model(&block);
+    model.glMoveTo(0, 0, -10);
+    model.setDrawMode(zq_DrawPoints | zq_DrawLines);
+    model.setLineColor(0.0f, 1.0f, 0.0f);
+    model.setPointColor(1.0f, 0.0f, 0.0f);
+    model.setSize(5.0);
+    model.setWidth(1.0);
+    scene.addModel(&model);
+    draw();
+    int green = 0;
+    int red = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            green += near(at(x, y), 0, 255, 0, 60);
+            red += near(at(x, y), 255, 0, 0, 60);
+        }
+    EXPECT_GT(green, 20);
+    EXPECT_GT(red, 8);
+    EXPECT_TRUE(near(centre(), 0, 0, 0)) << "no faces: " << describe(centre());
+}
+
+TEST_F(RenderTest, ChildIsDrawnWhereItsParentPutsIt) {
+    zq_Model parent;
+    parent.glMoveTo(0, 0, -10);
+    parent.glAngle(0.3, 0, 0);
+    zq_IndexFaceSet shape;
+    makeSquare(shape, 0.5, true);
+    zq_Model child(&shape);
+    child.setParent(&parent);
+    child.setMaterial(flat(1, 1, 0));
+    scene.addModel(&child);
+    draw();
+    EXPECT_TRUE(near(centre(), 255, 255, 0)) << describe(centre());
+    child.glMoveTo(2, 0, 0);
+    draw();
+    EXPECT_TRUE(near(centre(), 0, 0, 0));
+}
+
+TEST_F(RenderTest, CameraModelMovesTheView) {
+    addSquare(10, flat(1, 1, 1));
+    zq_Model camera;
+    scene.setCamera(&camera);
+    camera.glMoveTo(5, 0, 0); // the square is now off to the left
+    draw();
+    EXPECT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+    camera.glFocus(0, 0, -10);
+    draw();
+    EXPECT_TRUE(near(centre(), 255, 255, 255)) << describe(centre());
+}
+
+} // namespace
