@@ -76,6 +76,7 @@ protected:
 
     void draw() {
         engine.drawFrame(false);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame misused OpenGL";
         pixels = gl.readPixels();
     }
 
