@@ -6,6 +6,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 zqut_Application::zqut_Application() : frameRate(60, true) {
     platform::enterModuleFolder();
@@ -39,8 +40,11 @@ zqut_Application::~zqut_Application() {
 }
 
 bool zqut_Application::canOpenWindows(std::string& problem) {
-    if (!platform::canOpenDisplay(problem))
+    _XDisplay* display = platform::openDisplay(problem);
+    if (!display)
         return false;
+    // FLTK adopts the connection: a second one could meet an idle X server resetting.
+    fl_open_display(display);
     if (!zq_Window::canDoOpenGL()) {
         problem = "the X display offers no OpenGL visual";
         return false;

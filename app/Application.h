@@ -19,7 +19,7 @@ public:
     zqut_Application(const zqut_Application&) = delete;
     zqut_Application& operator=(const zqut_Application&) = delete;
 
-    // Whether windows with OpenGL can be opened at all; `problem` says why not.
+    // Connects to the X display and checks that it offers OpenGL; `problem` says why not.
     static bool canOpenWindows(std::string& problem);
 
     // Resizes the top-level window keeping its position, and the OpenGL window to fill it.

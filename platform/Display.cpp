@@ -6,15 +6,13 @@
 
 namespace platform {
 
-bool canOpenDisplay(std::string& problem) {
+_XDisplay* openDisplay(std::string& problem) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = std::getenv("DISPLAY");
         problem = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
-        return false;
     }
-    XCloseDisplay(display);
-    return true;
+    return display;
 }
 
 } // namespace platform

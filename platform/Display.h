@@ -2,9 +2,12 @@
 
 #include <string>
 
+struct _XDisplay;
+
 namespace platform {
 
-// Whether an X display can be opened; on failure `problem` says which display failed.
-bool canOpenDisplay(std::string& problem);
+// Opens a connection to the X display named by DISPLAY; null on failure, with `problem`
+// saying which display failed.
+_XDisplay* openDisplay(std::string& problem);
 
 } // namespace platform

@@ -30,9 +30,9 @@ protected:
         errorsPath = testOutputPath("game-stderr-" + test + ".txt");
         ASSERT_TRUE(game.start(gamePath, {}, errorsPath));
         window = findGameWindow(game);
-        ASSERT_FALSE(window.empty()) << "no game window appeared; the game is "
-                                     << (game.running() ? "running" : "gone")
-                                     << ", its errors: " << fileContents(errorsPath);
+        ASSERT_FALSE(window.empty())
+            << "no game window appeared; the game is " << (game.running() ? "running" : "gone")
+            << ", its errors: " << fileContents(errorsPath);
     }
 
     ChildProcess game;
@@ -86,8 +86,8 @@ TEST(GameWithoutOpenGL, SaysWhyOnOneLineAndExitsWithStatusOne) {
     // A second virtual X server without the GLX extension.
     ChildProcess server;
     ASSERT_TRUE(server.start("/usr/bin/Xvfb", {}, "/dev/null",
-                             {":97", "-extension", "GLX", "-screen", "0", "640x480x24",
-                              "-nolisten", "tcp"}));
+                             {":97", "-extension", "GLX", "-screen", "0", "640x480x24", "-nolisten",
+                              "tcp", "-noreset"}));
     std::string ready;
     for (int attempt = 0; attempt < 100 && ready.empty(); ++attempt)
         ready = commandOutput("xdpyinfo -display :97 2>/dev/null | head -n 1");
