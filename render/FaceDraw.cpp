@@ -10,32 +10,29 @@
 namespace {
 
 // Lit: the material goes to the front-face lighting state. Unlit: its ambient colour is the
-// flat colour.
-void applyMaterial(const zq_Material& material, bool lighting) {
+// flat colour. Inside a glBegin batch this is all that may change.
+void setMaterial(const zq_Material& material, bool lighting) {
     if (lighting) {
-        glEnable(GL_LIGHTING);
         glMaterialfv(GL_FRONT, GL_AMBIENT, material.getAmbient().data());
         glMaterialfv(GL_FRONT, GL_DIFFUSE, material.getDiffuse().data());
         glMaterialfv(GL_FRONT, GL_SPECULAR, material.getSpecular().data());
         glMaterialfv(GL_FRONT, GL_EMISSION, material.getEmission().data());
         glMaterialf(GL_FRONT, GL_SHININESS, static_cast<float>(material.getShininess()));
     } else {
-        glDisable(GL_LIGHTING);
         glColor4fv(material.getAmbient().data());
     }
 }
 
-// Inside a glBegin batch only the material (or, unlit, the colour) may change.
-void changeMaterial(const zq_Material& material, bool lighting) {
-    if (lighting) {
-        glMaterialfv(GL_FRONT, GL_AMBIENT, material.getAmbient().data());
-        glMaterialfv(GL_FRONT, GL_DIFFUSE, material.getDiffuse().data());
-        glMaterialfv(GL_FRONT, GL_SPECULAR, material.getSpecular().data());
-        glMaterialfv(GL_FRONT, GL_EMISSION, material.getEmission().data());
-        glMaterialf(GL_FRONT, GL_SHININESS, static_cast<float>(material.getShininess()));
-    } else {
-        glColor4fv(material.getAmbient().data());
-    }
+void switchLighting(bool lighting) {
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+}
+
+void applyMaterial(const zq_Material& material, bool lighting) {
+    switchLighting(lighting);
+    setMaterial(material, lighting);
 }
 
 // GL_TRIANGLES or GL_QUADS and the corner count; false for a set that is not built.
@@ -52,6 +49,41 @@ bool primitiveOf(const zq_IndexFaceSet& shape, GLenum& primitive, int& corners) 
     default:
         return false;
     }
+}
+
+// One batch with a normal per face. With `model` given, each run of equal face material IDs
+// switches to its palette entry (an ID without entry: the model's effective material).
+void drawFlatBatch(const zq_IndexFaceSet& shape, const zq_Model* model, bool lighting) {
+    GLenum primitive;
+    int corners;
+    if (!primitiveOf(shape, primitive, corners))
+        return;
+    const auto& positions = shape.getPositions();
+    const auto& normals = shape.getFaceNormals();
+    const auto& indices = shape.getFaceIndices();
+    const auto& materialIDs = shape.getFaceMaterialIDs();
+    const auto& palette = shape.getMaterialVector();
+    const int paletteSize = static_cast<int>(palette.size());
+    const int faceCount = shape.getFaceCount();
+    if (static_cast<int>(normals.size()) < faceCount)
+        return;
+    glBegin(primitive);
+    int previous = -2;
+    for (int face = 0; face < faceCount; ++face) {
+        if (model) {
+            int id = materialIDs[face];
+            if (id < 0 || id >= paletteSize)
+                id = -1;
+            if (id != previous) {
+                setMaterial(id == -1 ? model->getInhMaterial() : palette[id], lighting);
+                previous = id;
+            }
+        }
+        glNormal3fv(&normals[face].x);
+        for (int corner = 0; corner < corners; ++corner)
+            glVertex3fv(&positions[indices[face * corners + corner]].x);
+    }
+    glEnd();
 }
 
 } // namespace
@@ -124,23 +156,7 @@ void zq_FaceDraw::drawFlat(zq_IndexFaceSet& shape, const zq_Material& material, 
     applyMaterial(material, lighting);
     glShadeModel(GL_FLAT);
     shape.updateFaceNormals();
-    GLenum primitive;
-    int corners;
-    if (!primitiveOf(shape, primitive, corners))
-        return;
-    const auto& positions = shape.getPositions();
-    const auto& normals = shape.getFaceNormals();
-    const auto& indices = shape.getFaceIndices();
-    const int faceCount = shape.getFaceCount();
-    if (static_cast<int>(normals.size()) < faceCount)
-        return;
-    glBegin(primitive);
-    for (int face = 0; face < faceCount; ++face) {
-        glNormal3fv(&normals[face].x);
-        for (int corner = 0; corner < corners; ++corner)
-            glVertex3fv(&positions[indices[face * corners + corner]].x);
-    }
-    glEnd();
+    drawFlatBatch(shape, nullptr, lighting);
 }
 
 void zq_FaceDraw::drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, bool lighting) {
@@ -150,38 +166,11 @@ void zq_FaceDraw::drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, boo
     int corners;
     if (!primitiveOf(shape, primitive, corners))
         return;
-    const bool perFace = shape.getPerFaceMaterials();
-    if (!perFace)
+    if (!shape.getPerFaceMaterials()) {
         applyMaterial(model.getInhMaterial(), lighting);
-    else if (lighting)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
-
-    const auto& positions = shape.getPositions();
-    const auto& normals = shape.getFaceNormals();
-    const auto& indices = shape.getFaceIndices();
-    const auto& materialIDs = shape.getFaceMaterialIDs();
-    const auto& palette = shape.getMaterialVector();
-    const int paletteSize = static_cast<int>(palette.size());
-    const int faceCount = shape.getFaceCount();
-    if (static_cast<int>(normals.size()) < faceCount)
+        drawFlatBatch(shape, nullptr, lighting);
         return;
-    glBegin(primitive);
-    int previous = -2;
-    for (int face = 0; face < faceCount; ++face) {
-        if (perFace) {
-            int id = materialIDs[face];
-            if (id < 0 || id >= paletteSize)
-                id = -1;
-            if (id != previous) {
-                changeMaterial(id == -1 ? model.getInhMaterial() : palette[id], lighting);
-                previous = id;
-            }
-        }
-        glNormal3fv(&normals[face].x);
-        for (int corner = 0; corner < corners; ++corner)
-            glVertex3fv(&positions[indices[face * corners + corner]].x);
     }
-    glEnd();
+    switchLighting(lighting);
+    drawFlatBatch(shape, &model, lighting);
 }
