@@ -14,91 +14,211 @@ constexpr double singularTolerance = 1e-12;
 // What a vanishing pivot becomes, so that the elimination can go on without dividing by zero.
 constexpr double vanishingPivot = 1e-16;
 
-// Crout LU decomposition in place with implicit (row-scaled) partial pivoting. Records
-// the row swapped into each position. False when a row has no element of 1e-12 or more,
-// or when a pivot ends below 1e-12.
-bool decompose(double a[16], int pivotRows[4]) {
-    double rowScale[4];
-    for (int i = 0; i < 4; ++i) {
-        const double* row = a + 4 * i;
-        double largest = 0.0;
-        for (int j = 0; j < 4; ++j) {
-            const double magnitude = std::fabs(row[j]);
-            if (magnitude > largest)
-                largest = magnitude;
-        }
-        if (largest < singularTolerance)
-            return false;
-        rowScale[i] = 1.0 / largest;
-    }
+// A NaN is never the larger one, as in a plain running maximum.
+inline double larger(double a, double b) {
+    return b > a ? b : a;
+}
 
-    bool regular = true;
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 1; i < j; ++i) {
-            double sum = a[4 * i + j];
-            for (int k = 0; k < i; ++k)
-                sum -= a[4 * i + k] * a[4 * k + j];
-            a[4 * i + j] = sum;
-        }
-        double best = 0.0;
-        int pivot = j;
-        for (int i = j; i < 4; ++i) {
-            double sum = a[4 * i + j];
-            for (int k = 0; k < j; ++k)
-                sum -= a[4 * i + k] * a[4 * k + j];
-            a[4 * i + j] = sum;
-            // Not smaller than the best so far replaces it: on a tie the lower row wins.
-            const double weight = rowScale[i] * std::fabs(sum);
-            if (weight >= best) {
-                best = weight;
-                pivot = i;
-            }
-        }
-        if (pivot != j) {
-            for (int k = 0; k < 4; ++k)
-                std::swap(a[4 * pivot + k], a[4 * j + k]);
-            rowScale[pivot] = rowScale[j];
-        }
-        pivotRows[j] = pivot;
-        double& diagonal = a[4 * j + j];
-        if (std::fabs(diagonal) < singularTolerance) {
-            diagonal = vanishingPivot;
-            regular = false;
-        }
-        for (int i = j + 1; i < 4; ++i)
-            a[4 * i + j] /= diagonal;
+using zq_detail::loadPair;
+using zq_detail::Pair;
+using zq_detail::storePair;
+
+// All bits set in both lanes where a choice is made, for exchanging pairs without
+// branches: pivot choices depend on the data, and a mispredicted branch costs more than
+// all the exchanges of a column.
+using Mask = decltype(Pair{} == Pair{});
+
+// Swaps a and b where mask is set.
+inline void exchange(Mask mask, Pair& a, Pair& b) {
+    const Mask difference = ((Mask)a ^ (Mask)b) & mask;
+    a = (Pair)((Mask)a ^ difference);
+    b = (Pair)((Mask)b ^ difference);
+}
+
+// Lanewise larger of a and b; a NaN in a never wins.
+inline Pair largerPair(Pair a, Pair b) {
+    return a > b ? a : b;
+}
+
+inline Pair absolute(Pair a) {
+    return (Pair)((Mask)a & Mask{0x7fffffffffffffff, 0x7fffffffffffffff});
+}
+
+template <int lane> inline Mask broadcast(Mask m) {
+    return Mask{m[lane], m[lane]};
+}
+template <int lane> inline Pair broadcast(Pair p) {
+    return Pair{p[lane], p[lane]};
+}
+
+// The matrix being decomposed, a row as two pairs (columns 0-1 and 2-3), kept in registers.
+// Row i holds, left of the diagonal, the factors of L and, from the diagonal on, U or the
+// part not yet eliminated. Which row of the matrix is at each position is kept in two bits a
+// position, and the row scales stay with the rows of the matrix, so that a swap moves
+// nothing but the rows themselves.
+struct LuRows {
+    Pair left[4];
+    Pair right[4];
+    double reciprocal[4]; // of the pivots
+    unsigned order;       // bits 2i..2i+1: the row of the matrix now at position i
+    double scale[4];      // 1 / the largest element, by row of the matrix
+};
+
+inline int originalRow(unsigned order, int position) {
+    return static_cast<int>((order >> (2 * position)) & 3u);
+}
+
+template <int row, int column> inline double elementAt(const LuRows& lu) {
+    if constexpr (column < 2)
+        return lu.left[row][column];
+    else
+        return lu.right[row][column - 2];
+}
+
+template <int column> inline Pair columnOfRows(const LuRows& lu, int first) {
+    if constexpr (column < 2)
+        return Pair{lu.left[first][column], lu.left[first + 1][column]};
+    else
+        return Pair{lu.right[first][column - 2], lu.right[first + 1][column - 2]};
+}
+
+// Column j of the decomposition. Elimination goes row by row onto the rows below the pivot,
+// which subtracts from every element the same products in the same order as Crout's
+// column-by-column sums, so the factors are the same to the bit.
+//
+// The pivot is the row whose candidate times scale is largest, scanning downwards; a
+// candidate not smaller than the best so far replaces it, so on a tie the lower row wins.
+// That scan ends on the lowest row whose weight equals the largest (or on row j when all
+// are NaN), which is found here from all comparisons at once, and the rows are swapped by
+// masks: the choice depends on the data, and a mispredicted branch costs more than the
+// whole column. False when the pivot is below 1e-12; it is then taken as 1e-16 so that
+// the elimination can go on.
+template <int j> [[gnu::always_inline]] inline bool decomposeColumn(LuRows& lu) {
+    const Pair upper = columnOfRows<j>(lu, 0);
+    const Pair lower = columnOfRows<j>(lu, 2);
+    // The reciprocals of all candidates are under way while the pivot is chosen.
+    const Pair upperReciprocal = Pair{1.0, 1.0} / upper;
+    const Pair lowerReciprocal = Pair{1.0, 1.0} / lower;
+
+    const Pair noRow = {-1.0, -1.0}; // rows above j take no part
+    Pair upperWeight = absolute(upper) *
+                       Pair{lu.scale[originalRow(lu.order, 0)], lu.scale[originalRow(lu.order, 1)]};
+    Pair lowerWeight = absolute(lower) *
+                       Pair{lu.scale[originalRow(lu.order, 2)], lu.scale[originalRow(lu.order, 3)]};
+    if constexpr (j == 1)
+        upperWeight = Pair{-1.0, upperWeight[1]};
+    if constexpr (j >= 2)
+        upperWeight = noRow;
+    if constexpr (j == 3)
+        lowerWeight = Pair{-1.0, lowerWeight[1]};
+    Pair largest = largerPair(lowerWeight, largerPair(upperWeight, Pair{0.0, 0.0}));
+    largest = largerPair(largest, Pair{largest[1], largest[0]});
+    const Mask upperEqual = upperWeight == largest;
+    const Mask lowerEqual = lowerWeight == largest;
+
+    Mask below = {0, 0}; // a lower row has the largest weight
+    Pair reciprocal = {0.0, 0.0};
+    int pivot = j;
+    for (int i = 3; i > j; --i) {
+        const Mask equal = i == 3   ? broadcast<1>(lowerEqual)
+                           : i == 2 ? broadcast<0>(lowerEqual)
+                                    : broadcast<1>(upperEqual);
+        const Mask swaps = equal & ~below;
+        below |= equal;
+        exchange(swaps, lu.left[j], lu.left[i]);
+        exchange(swaps, lu.right[j], lu.right[i]);
+        const Pair candidateReciprocal = i == 3   ? broadcast<1>(lowerReciprocal)
+                                         : i == 2 ? broadcast<0>(lowerReciprocal)
+                                                  : broadcast<1>(upperReciprocal);
+        reciprocal = (Pair)((Mask)reciprocal | ((Mask)candidateReciprocal & swaps));
+        pivot -= static_cast<int>(swaps[0]) * (i - j);
     }
-    return regular;
+    const Pair ownReciprocal = j == 0   ? broadcast<0>(upperReciprocal)
+                               : j == 1 ? broadcast<1>(upperReciprocal)
+                               : j == 2 ? broadcast<0>(lowerReciprocal)
+                                        : broadcast<1>(lowerReciprocal);
+    reciprocal = (Pair)((Mask)reciprocal | ((Mask)ownReciprocal & ~below));
+
+    const unsigned difference = (lu.order >> (2 * j) ^ lu.order >> (2 * pivot)) & 3u;
+    lu.order ^= difference << (2 * j) | difference << (2 * pivot);
+
+    const bool vanishing = std::fabs(elementAt<j, j>(lu)) < singularTolerance;
+    if (vanishing)
+        reciprocal = Pair{1.0, 1.0} / vanishingPivot;
+    lu.reciprocal[j] = reciprocal[0];
+    for (int i = j + 1; i < 4; ++i) {
+        if constexpr (j == 0) {
+            const double factor = lu.left[i][0] * reciprocal[0];
+            lu.left[i] = Pair{factor, lu.left[i][1] - factor * lu.left[j][1]};
+            lu.right[i] -= factor * lu.right[j];
+        } else if constexpr (j == 1) {
+            const double factor = lu.left[i][1] * reciprocal[0];
+            lu.left[i] = Pair{lu.left[i][0], factor};
+            lu.right[i] -= factor * lu.right[j];
+        } else if constexpr (j == 2) {
+            const double factor = lu.right[i][0] * reciprocal[0];
+            lu.right[i] = Pair{factor, lu.right[i][1] - factor * lu.right[j][1]};
+        }
+    }
+    return !vanishing;
+}
+
+// Crout LU decomposition with implicit (row-scaled) partial pivoting. False when a row has
+// no element of 1e-12 or more, or when a pivot ends below 1e-12.
+[[gnu::always_inline]] inline bool decompose(const double* m, LuRows& lu) {
+    Pair largest[2];
+    for (int i = 0; i < 4; ++i) {
+        lu.left[i] = loadPair(m + 4 * i);
+        lu.right[i] = loadPair(m + 4 * i + 2);
+        const Pair halves = largerPair(absolute(lu.left[i]), absolute(lu.right[i]));
+        largest[i / 2][i % 2] = larger(halves[0], halves[1]);
+    }
+    if (largest[0][0] < singularTolerance || largest[0][1] < singularTolerance ||
+        largest[1][0] < singularTolerance || largest[1][1] < singularTolerance)
+        return false;
+    const Pair upperScale = Pair{1.0, 1.0} / largest[0];
+    const Pair lowerScale = Pair{1.0, 1.0} / largest[1];
+    lu.scale[0] = upperScale[0];
+    lu.scale[1] = upperScale[1];
+    lu.scale[2] = lowerScale[0];
+    lu.scale[3] = lowerScale[1];
+    lu.order = 0b11100100;
+    const bool column0 = decomposeColumn<0>(lu);
+    const bool column1 = decomposeColumn<1>(lu);
+    const bool column2 = decomposeColumn<2>(lu);
+    const bool column3 = decomposeColumn<3>(lu);
+    return column0 && column1 && column2 && column3;
 }
 
 // Solves L U x = P e_k for the four unit columns at once, a row of all four right-hand
-// sides at a time, in the same order of operations as one column at a time.
-void solveForInverse(const double lu[16], const int pivotRows[4], double inverse[16]) {
-    int permutation[4] = {0, 1, 2, 3};
-    for (int i = 0; i < 4; ++i)
-        std::swap(permutation[i], permutation[pivotRows[i]]);
-
-    double* x = inverse;
+// sides at a time, in the same order of operations as one column at a time. The division
+// by each pivot is a product with its reciprocal, as in the elimination.
+[[gnu::always_inline]] inline void solveForInverse(const LuRows& lu, double* inverse) {
+    static constexpr double unitRows[4][4] = {
+        {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    Pair left[4];
+    Pair right[4];
     for (int i = 0; i < 4; ++i) {
-        double* row = x + 4 * i;
-        for (int c = 0; c < 4; ++c)
-            row[c] = c == permutation[i] ? 1.0 : 0.0;
+        // Row i of P I has its one in the column of the original row now at position i.
+        const double* unit = unitRows[originalRow(lu.order, i)];
+        left[i] = loadPair(unit);
+        right[i] = loadPair(unit + 2);
         for (int k = 0; k < i; ++k) {
-            const double factor = lu[4 * i + k];
-            for (int c = 0; c < 4; ++c)
-                row[c] -= factor * x[4 * k + c];
+            const double factor = k < 2 ? lu.left[i][k] : lu.right[i][k - 2];
+            left[i] -= factor * left[k];
+            right[i] -= factor * right[k];
         }
     }
     for (int i = 3; i >= 0; --i) {
-        double* row = x + 4 * i;
         for (int k = i + 1; k < 4; ++k) {
-            const double factor = lu[4 * i + k];
-            for (int c = 0; c < 4; ++c)
-                row[c] -= factor * x[4 * k + c];
+            const double factor = k < 2 ? lu.left[i][k] : lu.right[i][k - 2];
+            left[i] -= factor * left[k];
+            right[i] -= factor * right[k];
         }
-        const double diagonal = lu[4 * i + i];
-        for (int c = 0; c < 4; ++c)
-            row[c] /= diagonal;
+        left[i] *= lu.reciprocal[i];
+        right[i] *= lu.reciprocal[i];
+        storePair(inverse + 4 * i, left[i]);
+        storePair(inverse + 4 * i + 2, right[i]);
     }
 }
 
@@ -253,19 +373,15 @@ bool operator==(const zq_OrthoMatrix& a, const zq_OrthoMatrix& b) {
 }
 
 bool zq_Matrix::invert() {
-    // Decompose a copy so that a singular matrix stays as it was.
-    double lu[16];
-    std::memcpy(lu, m, sizeof lu);
-    int pivotRows[4];
-    if (!decompose(lu, pivotRows))
+    // A singular matrix stays as it was.
+    LuRows lu;
+    if (!decompose(m, lu))
         return false;
-    solveForInverse(lu, pivotRows, m);
+    solveForInverse(lu, m);
     return true;
 }
 
 bool zq_Matrix::isSingular() const {
-    double lu[16];
-    std::memcpy(lu, m, sizeof lu);
-    int pivotRows[4];
-    return !decompose(lu, pivotRows);
+    LuRows lu;
+    return !decompose(m, lu);
 }

@@ -16,6 +16,54 @@ enum zq_Axis : int {
 // Element equality tolerance of the matrix comparisons.
 inline constexpr double zq_MatrixTolerance = 1e-12;
 
+namespace zq_detail {
+
+// Two doubles handled as one value (SSE2 on x86-64, plain scalars where there is no such
+// register). Writing hot paths in pairs keeps the compiler from vectorising callers' loops
+// over matrices its own way, which interleaves two matrices and spills.
+typedef double Pair __attribute__((vector_size(16)));
+
+inline Pair loadPair(const double* from) {
+    Pair pair;
+    std::memcpy(&pair, from, sizeof pair);
+    return pair;
+}
+inline void storePair(double* to, Pair pair) {
+    std::memcpy(to, &pair, sizeof pair);
+}
+
+// r = rigid inverse of m: the rotation block transposed, translation i
+// -(m[3] m[i] + m[7] m[4 + i] + m[11] m[8 + i]), bottom row kept. r must not overlap m.
+inline void rigidInverse(const double* m, double* r) {
+    const Pair tx = {m[3], m[3]};
+    const Pair ty = {m[7], m[7]};
+    const Pair tz = {m[11], m[11]};
+    const Pair t01 = -(tx * loadPair(m) + ty * loadPair(m + 4) + tz * loadPair(m + 8));
+    const double t2 = -(m[3] * m[2] + m[7] * m[6] + m[11] * m[10]);
+    storePair(r, Pair{m[0], m[4]});
+    storePair(r + 2, Pair{m[8], t01[0]});
+    storePair(r + 4, Pair{m[1], m[5]});
+    storePair(r + 6, Pair{m[9], t01[1]});
+    storePair(r + 8, Pair{m[2], m[6]});
+    storePair(r + 10, Pair{m[10], t2});
+    std::memcpy(r + 12, m + 12, 4 * sizeof(double));
+}
+
+// out = a * b; out must not overlap a or b.
+inline void multiply(const double* a, const double* b, double* out) {
+    // Row r of the product is the sum of the rows of b weighted by row r of a: four
+    // independent row updates that the compiler turns into packed operations.
+    for (int r = 0; r < 4; ++r) {
+        const double a0 = a[4 * r];
+        const double a1 = a[4 * r + 1];
+        const double a2 = a[4 * r + 2];
+        const double a3 = a[4 * r + 3];
+        for (int c = 0; c < 4; ++c)
+            out[4 * r + c] = a0 * b[c] + a1 * b[4 + c] + a2 * b[8 + c] + a3 * b[12 + c];
+    }
+}
+} // namespace zq_detail
+
 // A 4x4 double matrix for rigid transforms, row-major (element (r, c) at m[4 * r + c]),
 // applied to column vectors on the right; translation in column 3. Starts as the identity.
 class zq_OrthoMatrix {
@@ -72,29 +120,13 @@ public:
     // Rigid inverse in place: transposes the rotation block and turns the translation into
     // -R^T t; the bottom row is kept. Always true.
     bool invert() {
-        const double tx = m[3];
-        const double ty = m[7];
-        const double tz = m[11];
-        const double m1 = m[1];
-        const double m2 = m[2];
-        const double m6 = m[6];
-        m[3] = -(tx * m[0] + ty * m[4] + tz * m[8]);
-        m[7] = -(tx * m1 + ty * m[5] + tz * m[9]);
-        m[11] = -(tx * m2 + ty * m6 + tz * m[10]);
-        m[1] = m[4];
-        m[4] = m1;
-        m[2] = m[8];
-        m[8] = m2;
-        m[6] = m[9];
-        m[9] = m6;
+        double inverse[16];
+        zq_detail::rigidInverse(m, inverse);
+        std::memcpy(m, inverse, sizeof m);
         return true;
     }
     // The rigid inverse as a new matrix.
-    zq_OrthoMatrix inverted() const {
-        zq_OrthoMatrix result(*this);
-        result.invert();
-        return result;
-    }
+    zq_OrthoMatrix inverted() const;
 
     // Writes "Matrix = " or "Matrix[tag] = ", then one line per row, through the message output.
     void Print(const char* tag = "") const;
@@ -176,27 +208,17 @@ private:
     friend zq_Matrix operator*(const zq_Matrix& a, const zq_Matrix& b);
 };
 
-namespace zq_detail {
-// out = a * b; out must not overlap a or b.
-inline void multiply(const double* a, const double* b, double* out) {
-    // Row r of the product is the sum of the rows of b weighted by row r of a: four
-    // independent row updates that the compiler turns into packed operations.
-    for (int r = 0; r < 4; ++r) {
-        const double a0 = a[4 * r];
-        const double a1 = a[4 * r + 1];
-        const double a2 = a[4 * r + 2];
-        const double a3 = a[4 * r + 3];
-        for (int c = 0; c < 4; ++c)
-            out[4 * r + c] = a0 * b[c] + a1 * b[4 + c] + a2 * b[8 + c] + a3 * b[12 + c];
-    }
-}
-} // namespace zq_detail
-
 inline zq_OrthoMatrix& zq_OrthoMatrix::operator*=(const zq_OrthoMatrix& other) {
     double product[16];
     zq_detail::multiply(m, other.m, product);
     std::memcpy(m, product, sizeof m);
     return *this;
+}
+
+inline zq_OrthoMatrix zq_OrthoMatrix::inverted() const {
+    zq_OrthoMatrix result{Uninitialised{}};
+    zq_detail::rigidInverse(m, result.m);
+    return result;
 }
 
 inline zq_OrthoMatrix operator*(const zq_OrthoMatrix& a, const zq_OrthoMatrix& b) {

@@ -98,10 +98,11 @@ public:
         const double squared = lengthSquared();
         if (squared < zq_VectorTolerance)
             return false;
-        const double len = std::sqrt(squared);
-        x /= len;
-        y /= len;
-        z /= len;
+        // One division instead of three; each component is within an ulp of x / length.
+        const double inverseLength = 1.0 / std::sqrt(squared);
+        x *= inverseLength;
+        y *= inverseLength;
+        z *= inverseLength;
         return true;
     }
 

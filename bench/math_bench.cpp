@@ -1,0 +1,262 @@
+// Times the math types against glm's double-precision equivalents on the same inputs and
+// prints, after the benchmark output, the ratio of our time to glm's for each operation.
+
+#include "math/Matrix.h"
+#include "math/Quaternion.h"
+#include "math/Vector.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Enough distinct inputs that branch predictors and constant folding learn nothing, few
+// enough that all arrays stay in the first-level caches.
+constexpr int inputCount = 64;
+constexpr int repetitions = 5;
+constexpr double minimumSeconds = 0.2;
+
+glm::dmat4 toGlm(const zq_OrthoMatrix& matrix) {
+    glm::dmat4 result;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            result[c][r] = matrix.m[4 * r + c]; // glm is column-major
+    return result;
+}
+
+glm::dquat toGlm(const zq_Quaternion& q) {
+    return glm::dquat(q.s, q.v.x, q.v.y, q.v.z);
+}
+
+struct Inputs {
+    std::vector<zq_OrthoMatrix> rigid;
+    std::vector<zq_Matrix> general;
+    std::vector<zq_Vector> vectors;
+    std::vector<zq_Quaternion> from, to;
+    std::vector<double> t;
+
+    std::vector<glm::dmat4> rigidGlm, generalGlm;
+    std::vector<glm::dvec3> vectorsGlm;
+    std::vector<glm::dquat> fromGlm, toGlm;
+
+    Inputs() {
+        std::mt19937_64 random(20261221);
+        std::uniform_real_distribution<double> angle(-3.1, 3.1);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        std::uniform_real_distribution<double> offset(-50.0, 50.0);
+        std::uniform_real_distribution<double> fraction(0.0, 1.0);
+        for (int i = 0; i < inputCount; ++i) {
+            zq_OrthoMatrix translation;
+            translation.setTranslation(offset(random), offset(random), offset(random));
+            zq_OrthoMatrix turn;
+            turn.setEulerRotation(angle(random), angle(random), angle(random));
+            rigid.push_back(translation * turn);
+
+            zq_Matrix dense;
+            do {
+                for (double& element : dense.m)
+                    element = unit(random);
+            } while (dense.isSingular());
+            general.push_back(dense);
+
+            vectors.emplace_back(offset(random), offset(random), offset(random));
+
+            zq_Quaternion a, b;
+            a.setRotation(angle(random), unit(random), unit(random), unit(random));
+            b.setRotation(angle(random), unit(random), unit(random), unit(random));
+            from.push_back(a);
+            to.push_back(b);
+            t.push_back(fraction(random));
+        }
+        for (int i = 0; i < inputCount; ++i) {
+            rigidGlm.push_back(::toGlm(rigid[i]));
+            generalGlm.push_back(::toGlm(general[i]));
+            vectorsGlm.emplace_back(vectors[i].x, vectors[i].y, vectors[i].z);
+            fromGlm.push_back(::toGlm(from[i]));
+            toGlm.push_back(::toGlm(to[i]));
+        }
+    }
+};
+
+const Inputs& inputs() {
+    static const Inputs instance;
+    return instance;
+}
+
+// Runs body(i) over all inputs per iteration; the inputs are opaque to the optimiser and
+// the outputs must be written.
+template <class Output, class Body>
+void timeOverInputs(benchmark::State& state, std::vector<Output>& out, Body body) {
+    const Inputs& in = inputs();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&in);
+        benchmark::ClobberMemory();
+        for (int i = 0; i < inputCount; ++i)
+            body(i);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * inputCount);
+}
+
+void productOurs(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<zq_OrthoMatrix> out(inputCount);
+    timeOverInputs(state, out,
+                   [&](int i) { out[i] = in.rigid[i] * in.rigid[(i + 1) % inputCount]; });
+}
+void productGlm(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<glm::dmat4> out(inputCount);
+    timeOverInputs(state, out,
+                   [&](int i) { out[i] = in.rigidGlm[i] * in.rigidGlm[(i + 1) % inputCount]; });
+}
+
+void rigidInverseOurs(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<zq_OrthoMatrix> out(inputCount);
+    timeOverInputs(state, out, [&](int i) { out[i] = in.rigid[i].inverted(); });
+}
+void rigidInverseGlmAffine(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<glm::dmat4> out(inputCount);
+    timeOverInputs(state, out, [&](int i) { out[i] = glm::affineInverse(in.rigidGlm[i]); });
+}
+void rigidInverseGlmGeneral(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<glm::dmat4> out(inputCount);
+    timeOverInputs(state, out, [&](int i) { out[i] = glm::inverse(in.rigidGlm[i]); });
+}
+
+void generalInverseOurs(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<zq_Matrix> out(inputCount);
+    timeOverInputs(state, out, [&](int i) { out[i] = in.general[i].inverted(); });
+}
+void generalInverseGlm(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<glm::dmat4> out(inputCount);
+    timeOverInputs(state, out, [&](int i) { out[i] = glm::inverse(in.generalGlm[i]); });
+}
+
+void normalizeOurs(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<zq_Vector> out(inputCount);
+    timeOverInputs(state, out, [&](int i) {
+        out[i] = in.vectors[i];
+        out[i].normalize();
+    });
+}
+void normalizeGlm(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<glm::dvec3> out(inputCount);
+    timeOverInputs(state, out, [&](int i) { out[i] = glm::normalize(in.vectorsGlm[i]); });
+}
+
+void slerpOurs(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<zq_Quaternion> out(inputCount);
+    timeOverInputs(state, out, [&](int i) { out[i] = slerp(in.from[i], in.to[i], in.t[i]); });
+}
+void slerpGlm(benchmark::State& state) {
+    const Inputs& in = inputs();
+    std::vector<glm::dquat> out(inputCount);
+    timeOverInputs(state, out,
+                   [&](int i) { out[i] = glm::slerp(in.fromGlm[i], in.toGlm[i], in.t[i]); });
+}
+
+struct Comparison {
+    const char* operation;
+    const char* ours;
+    const char* glm;
+    double target;
+};
+
+const Comparison comparisons[] = {
+    {"4x4 product", "product/ours", "product/glm", 1.0},
+    {"rigid inverse (glm::affineInverse)", "rigid_inverse/ours", "rigid_inverse/glm_affine", 1.0},
+    {"general inverse (glm::inverse)", "general_inverse/ours", "general_inverse/glm", 1.5},
+    {"normalize (dvec3)", "normalize/ours", "normalize/glm", 1.0},
+    {"slerp (dquat)", "slerp/ours", "slerp/glm", 1.0},
+};
+
+// Shows the runs as usual and keeps each benchmark's median CPU time per iteration.
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medianNanoseconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate ||
+                run.aggregate_name != "median")
+                continue;
+            // Iteration counts differ between runs; the time unit is the registered one.
+            medianNanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+    }
+};
+
+void printRatios(const MedianCollector& collector) {
+    std::printf("\nratio ours/glm (median CPU time of %d repetitions, %d inputs per "
+                "iteration, ns per operation)\n",
+                repetitions, inputCount);
+    std::printf("%-36s %10s %10s %8s %8s\n", "operation", "ours", "glm", "ratio", "target");
+    for (const Comparison& c : comparisons) {
+        const auto ours = collector.medianNanoseconds.find(c.ours);
+        const auto glm = collector.medianNanoseconds.find(c.glm);
+        if (ours == collector.medianNanoseconds.end() || glm == collector.medianNanoseconds.end())
+            continue; // filtered out on the command line
+        const double ratio = ours->second / glm->second;
+        std::printf("%-36s %10.2f %10.2f %8.3f %6s%.1f%s\n", c.operation, ours->second / inputCount,
+                    glm->second / inputCount, ratio, "<= ", c.target,
+                    ratio <= c.target ? "" : "  MISSED");
+    }
+    const auto rigid = collector.medianNanoseconds.find("rigid_inverse/ours");
+    const auto general = collector.medianNanoseconds.find("rigid_inverse/glm_general");
+    if (rigid != collector.medianNanoseconds.end() && general != collector.medianNanoseconds.end())
+        std::printf("%-36s %10.2f %10.2f %8.3f   (for reference)\n", "rigid inverse (glm::inverse)",
+                    rigid->second / inputCount, general->second / inputCount,
+                    rigid->second / general->second);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        {"product/ours", productOurs},
+        {"product/glm", productGlm},
+        {"rigid_inverse/ours", rigidInverseOurs},
+        {"rigid_inverse/glm_affine", rigidInverseGlmAffine},
+        {"rigid_inverse/glm_general", rigidInverseGlmGeneral},
+        {"general_inverse/ours", generalInverseOurs},
+        {"general_inverse/glm", generalInverseGlm},
+        {"normalize/ours", normalizeOurs},
+        {"normalize/glm", normalizeGlm},
+        {"slerp/ours", slerpOurs},
+        {"slerp/glm", slerpGlm},
+    };
+    for (const auto& [name, function] : benchmarks)
+        benchmark::RegisterBenchmark(name, function)
+            ->Repetitions(repetitions)
+            ->DisplayAggregatesOnly(true)
+            ->MinTime(minimumSeconds)
+            ->Unit(benchmark::kNanosecond);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    printRatios(collector);
+    return 0;
+}

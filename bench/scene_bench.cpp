@@ -1,0 +1,178 @@
+// Display-link lists at scale: adding, re-adding and removing 10,000 and 100,000 models, printed
+// as how the time grows with the count (linear growth gives 10).
+//
+// Removal comes in two orders: "in order" takes the models out as they were added; "scattered"
+// takes them out in an order unrelated to it, as a game removes what was hit or went out of
+// range, so that at 100,000 models nearly every entry looked up is a cache miss.
+
+#include "model/Model.h"
+#include "scene/DisplayLink.h"
+#include "scene/Light.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int repetitions = 5;
+constexpr double minimumSeconds = 0.5;
+constexpr double targetRatio = 12.0;
+// One model in this many carries a light and goes to the light list.
+constexpr std::size_t lightEvery = 1000;
+// Prime, so that this stride visits every index of either size once, far apart.
+constexpr std::size_t scatterStride = 7919;
+
+// The models live outside the timed part: only the lists are measured.
+struct Models {
+    zq_Light light{zq_ParallelLight};
+    std::vector<std::unique_ptr<zq_Model>> models;
+
+    explicit Models(std::size_t count) {
+        models.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            models.push_back(std::make_unique<zq_Model>(i % lightEvery == 0 ? &light : nullptr));
+    }
+    zq_Model* at(std::size_t i) const { return models[i].get(); }
+};
+
+std::size_t removalIndex(std::size_t i, std::size_t count, bool scattered) {
+    return scattered ? (i * scatterStride) % count : i;
+}
+
+// Adds every model, adds every third one again (it moves to the end), takes every fourth out
+// and puts it back, adds one model twice in a row, then removes every model once and one model
+// twice.
+void listTraffic(zq_DisplayLink& link, const Models& models, bool scattered) {
+    const std::size_t count = models.models.size();
+    for (std::size_t i = 0; i < count; ++i)
+        link.addModel(models.at(i));
+    for (std::size_t i = 0; i < count; i += 3)
+        link.addModel(models.at(i));
+    for (std::size_t i = 0; i < count; i += 4) {
+        zq_Model* model = models.at(removalIndex(i, count, scattered));
+        link.removeModel(model);
+        link.addModel(model);
+    }
+    link.addModel(models.at(1));
+    link.addModel(models.at(1));
+    for (std::size_t i = 0; i < count; ++i)
+        link.removeModel(models.at(removalIndex(i, count, scattered)));
+    link.removeModel(models.at(0));
+}
+
+// Every model once in the lists, in the order of its last addition: the semantics the timing
+// relies on, checked once outside the timed part.
+bool keepsListSemantics(const Models& models) {
+    zq_DisplayLink link;
+    const std::size_t count = models.models.size();
+    for (std::size_t i = 0; i < count; i += 3)
+        link.addModel(models.at(i));
+    for (std::size_t i = 0; i < count; ++i)
+        link.addModel(models.at(i));
+    for (std::size_t i = 0; i < count; i += 3)
+        link.addModel(models.at(i));
+    link.removeModel(models.at(2));
+    // The expected order of the models without a light: 1, 2, 4, 5, ... without 2, then the
+    // multiples of 3.
+    std::vector<const zq_Model*> expected;
+    for (std::size_t i = 0; i < count; ++i)
+        if (i % 3 != 0 && i != 2 && i % lightEvery != 0)
+            expected.push_back(models.at(i));
+    for (std::size_t i = 0; i < count; i += 3)
+        if (i % lightEvery != 0)
+            expected.push_back(models.at(i));
+    const zq_ModelList& list = link.getModelList();
+    if (list.size() != expected.size() ||
+        link.getLightList().size() != (count - 1) / lightEvery + 1)
+        return false;
+    std::size_t next = 0;
+    for (const zq_Model* model : list)
+        if (model != expected[next++])
+            return false;
+    link.clearModels();
+    return true;
+}
+
+void listTrafficBenchmark(benchmark::State& state) {
+    const Models models(static_cast<std::size_t>(state.range(0)));
+    const bool scattered = state.range(1) != 0;
+    if (!keepsListSemantics(models)) {
+        state.SkipWithError("the display link lost an addition or the order of additions");
+        return;
+    }
+    zq_DisplayLink link;
+    for (auto _ : state) {
+        listTraffic(link, models, scattered);
+        benchmark::DoNotOptimize(link.getModelList().size());
+    }
+    if (!link.getModelList().empty() || !link.getLightList().empty())
+        state.SkipWithError("models were left in the lists");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Shows the runs as usual and keeps each benchmark's median CPU time per iteration.
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    // No colour codes: the output is usually read from a log.
+    MedianCollector() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate ||
+                run.aggregate_name != "median")
+                continue;
+            nanoseconds[run.run_name.args] =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+        }
+    }
+
+    double get(const std::string& name) const {
+        const auto found = nanoseconds.find(name);
+        return found == nanoseconds.end() ? -1.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("display_link_lists", listTrafficBenchmark)
+        ->ArgNames({"models", "scattered"})
+        ->ArgsProduct({{10000, 100000}, {0, 1}})
+        ->Repetitions(repetitions)
+        ->DisplayAggregatesOnly(true)
+        ->MinTime(minimumSeconds)
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    std::printf("\nSummary (median CPU time of %d repetitions)\n", repetitions);
+    std::printf("  %-44s %12s %12s %7s\n", "", "10,000", "100,000", "ratio");
+    for (const char* variant : {"0", "1"}) {
+        const double small = collector.get(std::string("models:10000/scattered:") + variant);
+        const double large = collector.get(std::string("models:100000/scattered:") + variant);
+        if (small <= 0 || large <= 0)
+            continue; // filtered out on the command line
+        const double ratio = large / small;
+        std::printf("  %-44s %9.2f ms %9.2f ms %7.2f  %s\n",
+                    variant[0] == '0' ? "add, re-add, remove models in order"
+                                      : "add, re-add, remove models scattered",
+                    small * 1e-6, large * 1e-6, ratio, ratio <= targetRatio ? "met" : "MISSED");
+    }
+    std::printf("  (target: ratio <= %.0f)\n", targetRatio);
+    return 0;
+}
