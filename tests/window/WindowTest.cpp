@@ -8,6 +8,7 @@
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -222,6 +223,31 @@ TEST_F(WindowTest, WaitForClickReturnsThePositionOfTheClick) {
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 8);
     EXPECT_TRUE(gl->isMouseButtonDown(0, true));
+}
+
+TEST_F(WindowTest, WaitForClickWithTheButtonAlreadyDownReturnsAtOnce) {
+    pointAt(5, 5);
+    xdotool("mousedown 1");
+    pumpEvents(0.05);
+    int x = 0;
+    int y = 0;
+    gl->waitForClick(x, y);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+}
+
+TEST_F(WindowTest, PacedRenderFrameWaitsForTheFrameTime) {
+    gl->setPacingInterval(-5);
+    EXPECT_EQ(gl->pacingInterval(), 0);
+    gl->setPacingInterval(150);
+    gl->setPacingMode(1);
+    EXPECT_EQ(gl->pacingMode(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(gl->renderFrame(true));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // The wait ends 25 ms before the frame time, leaving room for the drawing.
+    EXPECT_GE(waited, std::chrono::milliseconds(110));
+    EXPECT_LT(waited, std::chrono::milliseconds(400));
 }
 
 TEST_F(WindowTest, StereoStaysOffWhereTheDisplayHasNoStereoVisual) {
