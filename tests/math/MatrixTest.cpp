@@ -9,8 +9,10 @@
 #include <functional>
 #include <numbers>
 #include <ostream>
+#include <random>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -419,6 +421,116 @@ const InverseCase singularCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SingularMatrix, ::testing::ValuesIn(singularCases),
                          caseName<InverseCase>);
+
+// The textbook form of the elimination, with branches and row swaps in memory; the
+// division by each pivot is a product with its reciprocal, as in the toolkit.
+bool plainCroutInverse(const double (&matrix)[16], double (&inverse)[16]) {
+    double a[4][4];
+    for (int i = 0; i < 16; ++i)
+        a[i / 4][i % 4] = matrix[i];
+    double scale[4];
+    for (int i = 0; i < 4; ++i) {
+        double largest = 0.0;
+        for (int j = 0; j < 4; ++j)
+            if (std::fabs(a[i][j]) > largest)
+                largest = std::fabs(a[i][j]);
+        if (largest < 1e-12)
+            return false;
+        scale[i] = 1.0 / largest;
+    }
+    int pivotRows[4];
+    bool singular = false;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < j; ++i)
+            for (int k = 0; k < i; ++k)
+                a[i][j] -= a[i][k] * a[k][j];
+        double best = 0.0;
+        int pivot = j;
+        for (int i = j; i < 4; ++i) {
+            for (int k = 0; k < j; ++k)
+                a[i][j] -= a[i][k] * a[k][j];
+            if (scale[i] * std::fabs(a[i][j]) >= best) {
+                best = scale[i] * std::fabs(a[i][j]);
+                pivot = i;
+            }
+        }
+        if (pivot != j) {
+            for (int k = 0; k < 4; ++k)
+                std::swap(a[pivot][k], a[j][k]);
+            scale[pivot] = scale[j];
+        }
+        pivotRows[j] = pivot;
+        if (std::fabs(a[j][j]) < 1e-12) {
+            a[j][j] = 1e-16;
+            singular = true;
+        }
+        const double reciprocal = 1.0 / a[j][j];
+        for (int i = j + 1; i < 4; ++i)
+            a[i][j] *= reciprocal;
+    }
+    if (singular)
+        return false;
+    for (int column = 0; column < 4; ++column) {
+        double b[4] = {0, 0, 0, 0};
+        b[column] = 1.0;
+        for (int i = 0; i < 4; ++i) {
+            double sum = b[pivotRows[i]];
+            b[pivotRows[i]] = b[i];
+            for (int k = 0; k < i; ++k)
+                sum -= a[i][k] * b[k];
+            b[i] = sum;
+        }
+        for (int i = 3; i >= 0; --i) {
+            double sum = b[i];
+            for (int k = i + 1; k < 4; ++k)
+                sum -= a[i][k] * b[k];
+            b[i] = sum * (1.0 / a[i][i]);
+            inverse[4 * i + column] = b[i];
+        }
+    }
+    return true;
+}
+
+// Small integers give many ties between pivot candidates and many singular matrices; the
+// pivot choices must be the same, or the results would differ in their last bits.
+TEST(GeneralInverse, MatchesPlainCroutEliminationToTheBit) {
+    std::mt19937_64 random(4711);
+    std::uniform_int_distribution<int> small(-2, 2);
+    std::uniform_real_distribution<double> real(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-6, 6);
+    int regular = 0;
+    int singular = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        double values[16];
+        for (int i = 0; i < 16; ++i) {
+            switch (trial % 3) {
+            case 0:
+                values[i] = small(random);
+                break;
+            case 1:
+                values[i] = real(random);
+                break;
+            default:
+                values[i] = real(random) * std::pow(10.0, exponent(random) / 2);
+            }
+        }
+        double expected[16];
+        const bool invertible = plainCroutInverse(values, expected);
+        zq_Matrix matrix = fromRows(values);
+        ASSERT_EQ(matrix.isSingular(), !invertible) << "trial " << trial;
+        ASSERT_EQ(matrix.invert(), invertible) << "trial " << trial;
+        if (!invertible) {
+            ++singular;
+            continue;
+        }
+        ++regular;
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(matrix.m[i], expected[i]) << "trial " << trial << ", element " << i;
+    }
+    // Both outcomes were exercised.
+    EXPECT_GT(regular, 1000);
+    EXPECT_GT(singular, 50);
+}
 
 TEST(MatrixElements, ValidIndexesWriteAndRead) {
     ReportCapture capture;
