@@ -10,10 +10,12 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 // Enough distinct inputs that branch predictors and constant folding learn nothing, few
 // enough that all arrays stay in the first-level caches.
 constexpr int inputCount = 64;
-constexpr int repetitions = 5;
+constexpr int repetitions = 9;
 constexpr double minimumSeconds = 0.2;
 
 glm::dmat4 toGlm(const zq_OrthoMatrix& matrix) {
@@ -251,8 +253,17 @@ int main(int argc, char** argv) {
             ->MinTime(minimumSeconds)
             ->Unit(benchmark::kNanosecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of all benchmarks run shuffled, so that a disturbance from the rest of the
+    // machine falls on both sides of a comparison alike; a flag on the command line wins.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(argv + 1, argv + argc, [](const char* argument) {
+            return std::string_view(argument).starts_with("--benchmark_enable_random_interleaving");
+        }))
+        arguments.insert(arguments.begin() + 1, interleaving.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -90,13 +90,14 @@ zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) 
     const double scale2 = sign * inverseNorm(q2.normSquared());
 
     const double cosine = std::clamp(product * scale1 * scale2, -1.0, 1.0);
-    // sin(acos(c)) without the sine: theta lies in [0, pi], so the sine is not negative.
-    const double sine = std::sqrt((1.0 - cosine) * (1.0 + cosine));
+    // sin^2(acos(c)) = 1 - c^2; theta lies in [0, pi], so the sine is not negative. The test
+    // on the square keeps the square root off the way to the angle.
+    const double sineSquared = (1.0 - cosine) * (1.0 + cosine);
     // Parallel ends: interpolate linearly towards the end on q1's side. Mixing q1 with the
     // opposite sign of the same rotation could cancel to zero.
-    if (sine < zq_QuaternionTolerance)
+    if (sineSquared < zq_QuaternionTolerance * zq_QuaternionTolerance)
         return lerp(q1, sign * q2, t);
-    const double inverseSine = 1.0 / sine; // under way while the angle is computed
+    const double inverseSine = 1.0 / std::sqrt(sineSquared); // under way with the angle
     const double theta = std::acos(cosine);
     // sin((1 - t) theta) = sin theta cos(t theta) - cos theta sin(t theta): one sine and
     // cosine of the same angle instead of two sines, with the same absolute accuracy.
