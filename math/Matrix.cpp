@@ -170,7 +170,9 @@ template <int j> [[gnu::always_inline]] inline bool decomposeColumn(LuRows& lu) 
     for (int i = 0; i < 4; ++i) {
         lu.left[i] = loadPair(m + 4 * i);
         lu.right[i] = loadPair(m + 4 * i + 2);
-        const Pair halves = largerPair(absolute(lu.left[i]), absolute(lu.right[i]));
+        // From 0 up, so that a NaN never counts as the largest.
+        const Pair halves =
+            largerPair(absolute(lu.left[i]), largerPair(absolute(lu.right[i]), Pair{0.0, 0.0}));
         largest[i / 2][i % 2] = larger(halves[0], halves[1]);
     }
     if (largest[0][0] < singularTolerance || largest[0][1] < singularTolerance ||
