@@ -1,0 +1,69 @@
+#include "scene/ModelList.h"
+
+#include "model/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The list against the plainest implementation of its rules, over a run of random additions
+// and removals that grows it through several table sizes, empties it and refills it: every
+// order and count must match, forwards and backwards.
+TEST(ModelList, BehavesAsAPlainListThroughRandomAdditionsAndRemovals) {
+    std::vector<std::unique_ptr<zq_Model>> pool;
+    for (int i = 0; i < 400; ++i)
+        pool.push_back(std::make_unique<zq_Model>());
+    zq_ModelList list;
+    std::vector<zq_Model*> expected;
+    std::mt19937 random(20261221);
+
+    for (int step = 0; step < 20000; ++step) {
+        // Phases of mostly adding and mostly removing, so that the size swings widely.
+        const bool adding = (step / 2500) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0;
+        // Now and then only a few models take part: many repeats, and the list runs empty.
+        const std::size_t range = (step / 5000) % 2 == 0 ? pool.size() : 8;
+        zq_Model* model = pool[random() % range].get();
+        const auto found = std::find(expected.begin(), expected.end(), model);
+        if (adding) {
+            if (found != expected.end())
+                expected.erase(found);
+            expected.push_back(model);
+            list.moveToEnd(model);
+        } else {
+            ASSERT_EQ(list.remove(model), found != expected.end()) << "step " << step;
+            if (found != expected.end())
+                expected.erase(found);
+        }
+        ASSERT_EQ(list.size(), expected.size()) << "step " << step;
+        ASSERT_EQ(list.empty(), expected.empty());
+        ASSERT_EQ(list.contains(model), adding) << "step " << step;
+        if (step % 97 == 0 || expected.size() < 3) {
+            ASSERT_EQ(std::vector<zq_Model*>(list.begin(), list.end()), expected)
+                << "step " << step;
+            ASSERT_EQ(std::vector<zq_Model*>(list.rbegin(), list.rend()),
+                      std::vector<zq_Model*>(expected.rbegin(), expected.rend()));
+            if (!expected.empty()) {
+                ASSERT_EQ(list.front(), expected.front());
+            }
+        }
+    }
+    for (const auto& model : pool)
+        EXPECT_EQ(list.contains(model.get()),
+                  std::find(expected.begin(), expected.end(), model.get()) != expected.end());
+
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.begin(), list.end());
+    EXPECT_FALSE(list.remove(pool[0].get()));
+    list.moveToEnd(pool[1].get());
+    list.moveToEnd(nullptr);
+    EXPECT_EQ(std::vector<zq_Model*>(list.begin(), list.end()),
+              std::vector<zq_Model*>{pool[1].get()});
+}
+
+} // namespace
