@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int repetitions = 5;
-constexpr double minimumSeconds = 0.5;
+constexpr int repetitions = 9;
+constexpr double minimumSeconds = 0.3;
 constexpr double targetRatio = 12.0;
 constexpr int chainDepth = 10;
 
@@ -237,8 +237,14 @@ int main(int argc, char** argv) {
             ->DisplayAggregatesOnly(true)
             ->Unit(benchmark::kNanosecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of both sizes take turns, so that both meet the same load on a shared machine;
+    // flags on the command line still come later and win.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int argumentCount = static_cast<int>(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
         return 1;
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -3,7 +3,14 @@
 //
 // Removal comes in two orders: "in order" takes the models out as they were added; "scattered"
 // takes them out in an order unrelated to it, as a game removes what was hit or went out of
-// range, so that at 100,000 models nearly every entry looked up is a cache miss.
+// range.
+//
+// Adding reads the model, which may carry a light. One display link of 10,000 models (6.8 MB of
+// models, some 400 kB of lists) stays in the caches from one iteration to the next, which
+// 100,000 models (68 MB) cannot: 100,000 pay cache and TLB misses that 10,000 never see. With
+// "same footprint", 10,000 are timed as ten display links of 10,000 other models each, taking
+// turns, so that both sizes go through the same amount of memory and the ratio shows the lists'
+// own growth.
 
 #include "model/Model.h"
 #include "scene/DisplayLink.h"
@@ -11,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -20,13 +28,15 @@
 
 namespace {
 
-constexpr int repetitions = 5;
-constexpr double minimumSeconds = 0.5;
+constexpr int repetitions = 9;
+constexpr double minimumSeconds = 0.3;
 constexpr double targetRatio = 12.0;
 // One model in this many carries a light and goes to the light list.
 constexpr std::size_t lightEvery = 1000;
 // Prime, so that this stride visits every index of either size once, far apart.
 constexpr std::size_t scatterStride = 7919;
+
+constexpr std::size_t footprintModels = 100000;
 
 // The models live outside the timed part: only the lists are measured.
 struct Models {
@@ -100,19 +110,29 @@ bool keepsListSemantics(const Models& models) {
 }
 
 void listTrafficBenchmark(benchmark::State& state) {
-    const Models models(static_cast<std::size_t>(state.range(0)));
+    const auto count = static_cast<std::size_t>(state.range(0));
     const bool scattered = state.range(1) != 0;
-    if (!keepsListSemantics(models)) {
+    const std::size_t turns =
+        state.range(2) != 0 ? std::max<std::size_t>(1, footprintModels / count) : 1;
+    std::vector<std::unique_ptr<Models>> sets;
+    std::vector<std::unique_ptr<zq_DisplayLink>> links;
+    for (std::size_t i = 0; i < turns; ++i) {
+        sets.push_back(std::make_unique<Models>(count));
+        links.push_back(std::make_unique<zq_DisplayLink>());
+    }
+    if (!keepsListSemantics(*sets.front())) {
         state.SkipWithError("the display link lost an addition or the order of additions");
         return;
     }
-    zq_DisplayLink link;
+    std::size_t turn = 0;
     for (auto _ : state) {
-        listTraffic(link, models, scattered);
-        benchmark::DoNotOptimize(link.getModelList().size());
+        listTraffic(*links[turn], *sets[turn], scattered);
+        benchmark::DoNotOptimize(links[turn]->getModelList().size());
+        turn = (turn + 1) % turns;
     }
-    if (!link.getModelList().empty() || !link.getLightList().empty())
-        state.SkipWithError("models were left in the lists");
+    for (const auto& link : links)
+        if (!link->getModelList().empty() || !link->getLightList().empty())
+            state.SkipWithError("models were left in the lists");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -146,15 +166,21 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("display_link_lists", listTrafficBenchmark)
-        ->ArgNames({"models", "scattered"})
-        ->ArgsProduct({{10000, 100000}, {0, 1}})
+        ->ArgNames({"models", "scattered", "same_footprint"})
+        ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}})
         ->Repetitions(repetitions)
         ->DisplayAggregatesOnly(true)
         ->MinTime(minimumSeconds)
         ->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of both sizes take turns, so that both meet the same load on a shared machine;
+    // flags on the command line still come later and win.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int argumentCount = static_cast<int>(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
         return 1;
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -162,16 +188,22 @@ int main(int argc, char** argv) {
 
     std::printf("\nSummary (median CPU time of %d repetitions)\n", repetitions);
     std::printf("  %-44s %12s %12s %7s\n", "", "10,000", "100,000", "ratio");
-    for (const char* variant : {"0", "1"}) {
-        const double small = collector.get(std::string("models:10000/scattered:") + variant);
-        const double large = collector.get(std::string("models:100000/scattered:") + variant);
-        if (small <= 0 || large <= 0)
-            continue; // filtered out on the command line
-        const double ratio = large / small;
-        std::printf("  %-44s %9.2f ms %9.2f ms %7.2f  %s\n",
-                    variant[0] == '0' ? "add, re-add, remove models in order"
-                                      : "add, re-add, remove models scattered",
-                    small * 1e-6, large * 1e-6, ratio, ratio <= targetRatio ? "met" : "MISSED");
+    const char* labels[2][2] = {
+        {"add, re-add, remove in order", "add, re-add, remove in order, same footprint"},
+        {"add, re-add, remove scattered", "add, re-add, remove scattered, same footprint"}};
+    for (const char* scattered : {"0", "1"}) {
+        for (const char* footprint : {"0", "1"}) {
+            const std::string variant =
+                std::string("/scattered:") + scattered + "/same_footprint:" + footprint;
+            const double small = collector.get("models:10000" + variant);
+            const double large = collector.get("models:100000" + variant);
+            if (small <= 0 || large <= 0)
+                continue; // filtered out on the command line
+            const double ratio = large / small;
+            std::printf("  %-44s %9.2f ms %9.2f ms %7.2f  %s\n",
+                        labels[scattered[0] - '0'][footprint[0] - '0'], small * 1e-6, large * 1e-6,
+                        ratio, ratio <= targetRatio ? "met" : "MISSED");
+        }
     }
     std::printf("  (target: ratio <= %.0f)\n", targetRatio);
     return 0;
