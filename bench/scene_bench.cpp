@@ -88,8 +88,8 @@ bool keepsListSemantics(const Models& models) {
     for (std::size_t i = 0; i < count; i += 3)
         link.addModel(models.at(i));
     link.removeModel(models.at(2));
-    // The expected order of the models without a light: 1, 2, 4, 5, ... without 2, then the
-    // multiples of 3.
+    // The expected order of the models without a light: the others than multiples of 3 in
+    // order (1, 4, 5, 7, ...: 2 is gone), then the multiples of 3.
     std::vector<const zq_Model*> expected;
     for (std::size_t i = 0; i < count; ++i)
         if (i % 3 != 0 && i != 2 && i % lightEvery != 0)
