@@ -56,7 +56,7 @@ void toColumns(const zq_OrthoMatrix& matrix, double columns[16]) {
 }
 
 // Amber spheres in a grid facing the camera, which sits far enough back to see all of them, and
-// a parallel light from the upper left front, as the framework sets it up.
+// a parallel light shining towards (-1, -1, -1), as the framework sets it up.
 class Stage {
 public:
     explicit Stage(int count) {
@@ -237,7 +237,11 @@ void frames(benchmark::State& state) {
     const double plainMedian = median(plainSeconds);
     state.counters["engine_ms"] = engineMedian * 1e3;
     state.counters["plain_ms"] = plainMedian * 1e3;
-    state.counters["engine/plain"] = engineMedian / plainMedian;
+    // Each engine frame against the plain frame next to it in time: both met the same load.
+    std::vector<double> pairRatios;
+    for (std::size_t i = 0; i < engineSeconds.size() && i < plainSeconds.size(); ++i)
+        pairRatios.push_back(engineSeconds[i] / plainSeconds[i]);
+    state.counters["engine/plain"] = median(pairRatios);
     state.counters["differing_pixels"] = static_cast<double>(differing);
 }
 
@@ -278,7 +282,7 @@ int main(int argc, char** argv) {
 
     // Pairs of frames per repetition: some seconds of drawing for each count.
     for (const auto& [spheres, pairs] :
-         {std::pair{1, 2000}, std::pair{100, 150}, std::pair{2000, 16}})
+         {std::pair{1, 2000}, std::pair{100, 200}, std::pair{2000, 40}})
         benchmark::RegisterBenchmark("frame", frames)
             ->ArgName("spheres")
             ->Arg(spheres)
@@ -294,8 +298,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    std::printf("\nSummary (%s, %d x %d, medians of frame times; per count the median of %d "
-                "repetitions)\n",
+    std::printf("\nSummary (%s, %d x %d; median frame times and median ratio of neighbouring "
+                "frames, then the median of %d repetitions)\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), width, height,
                 repetitions);
     std::printf("  %8s %12s %12s %14s %10s\n", "spheres", "engine ms", "plain ms", "engine/plain",
