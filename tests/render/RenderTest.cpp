@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,8 +31,9 @@ bool near(Pixel p, int r, int g, int b, int tolerance = 3) {
 }
 
 std::string describe(Pixel p) {
-    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) +
-           ", " + std::to_string(p.a) + ")";
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", p.r, p.g, p.b, p.a);
+    return text;
 }
 
 zq_Material flat(double r, double g, double b) {
