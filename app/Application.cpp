@@ -40,11 +40,14 @@ zqut_Application::~zqut_Application() {
 }
 
 bool zqut_Application::canOpenWindows(std::string& problem) {
-    _XDisplay* display = platform::openDisplay(problem);
-    if (!display)
+    _XDisplay* probe = platform::openDisplay(problem);
+    if (!probe)
         return false;
-    // FLTK adopts the connection: a second one could meet an idle X server resetting.
-    fl_open_display(display);
+    // FLTK opens its own connection (with its error handlers and locale) while the probe is
+    // still connected: an idle X server resets when its last client leaves and refuses
+    // connections meanwhile.
+    fl_open_display();
+    platform::closeDisplay(probe);
     if (!zq_Window::canDoOpenGL()) {
         problem = "the X display offers no OpenGL visual";
         return false;

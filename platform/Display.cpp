@@ -15,4 +15,9 @@ _XDisplay* openDisplay(std::string& problem) {
     return display;
 }
 
+void closeDisplay(_XDisplay* display) {
+    if (display)
+        XCloseDisplay(display);
+}
+
 } // namespace platform
