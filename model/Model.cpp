@@ -238,7 +238,7 @@ zq_Vector zq_Model::toGlobal(zq_HVector local) const {
     // Up the chain one matrix-vector product per parent: the same value as the composed
     // matrix applied once, without the matrix products.
     for (const zq_Model* model = parent; model; model = model->parent)
-        local = model->getMatrix() * local;
+        local = model->getScaleMode() ? model->getMatrix() * local : model->getBaseMatrix() * local;
     return local.getVector();
 }
 
