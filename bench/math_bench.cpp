@@ -1,6 +1,8 @@
 // Times the math types against glm's double-precision equivalents on the same inputs and
 // prints, after the benchmark output, the ratio of our time to glm's for each operation.
 
+#include "bench/support/Interleaving.h"
+#include "bench/support/MedianReporter.h"
 #include "math/Matrix.h"
 #include "math/Quaternion.h"
 #include "math/Vector.h"
@@ -10,12 +12,9 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
-#include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,44 +189,25 @@ const Comparison comparisons[] = {
     {"slerp (dquat)", "slerp/ours", "slerp/glm", 1.0},
 };
 
-// Shows the runs as usual and keeps each benchmark's median CPU time per iteration.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medianNanoseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate ||
-                run.aggregate_name != "median")
-                continue;
-            // Iteration counts differ between runs; the time unit is the registered one.
-            medianNanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-};
-
-void printRatios(const MedianCollector& collector) {
+void printRatios(const MedianReporter& medians) {
     std::printf("\nratio ours/glm (median CPU time of %d repetitions, %d inputs per "
                 "iteration, ns per operation)\n",
                 repetitions, inputCount);
     std::printf("%-36s %10s %10s %8s %8s\n", "operation", "ours", "glm", "ratio", "target");
     for (const Comparison& c : comparisons) {
-        const auto ours = collector.medianNanoseconds.find(c.ours);
-        const auto glm = collector.medianNanoseconds.find(c.glm);
-        if (ours == collector.medianNanoseconds.end() || glm == collector.medianNanoseconds.end())
+        const double ours = medians.cpuNanoseconds(c.ours);
+        const double glm = medians.cpuNanoseconds(c.glm);
+        if (ours < 0 || glm < 0)
             continue; // filtered out on the command line
-        const double ratio = ours->second / glm->second;
-        std::printf("%-36s %10.2f %10.2f %8.3f %6s%.1f%s\n", c.operation, ours->second / inputCount,
-                    glm->second / inputCount, ratio, "<= ", c.target,
-                    ratio <= c.target ? "" : "  MISSED");
+        const double ratio = ours / glm;
+        std::printf("%-36s %10.2f %10.2f %8.3f %6s%.1f%s\n", c.operation, ours / inputCount,
+                    glm / inputCount, ratio, "<= ", c.target, ratio <= c.target ? "" : "  MISSED");
     }
-    const auto rigid = collector.medianNanoseconds.find("rigid_inverse/ours");
-    const auto general = collector.medianNanoseconds.find("rigid_inverse/glm_general");
-    if (rigid != collector.medianNanoseconds.end() && general != collector.medianNanoseconds.end())
+    const double rigid = medians.cpuNanoseconds("rigid_inverse/ours");
+    const double general = medians.cpuNanoseconds("rigid_inverse/glm_general");
+    if (rigid >= 0 && general >= 0)
         std::printf("%-36s %10.2f %10.2f %8.3f   (for reference)\n", "rigid inverse (glm::inverse)",
-                    rigid->second / inputCount, general->second / inputCount,
-                    rigid->second / general->second);
+                    rigid / inputCount, general / inputCount, rigid / general);
 }
 
 } // namespace
@@ -253,21 +233,11 @@ int main(int argc, char** argv) {
             ->MinTime(minimumSeconds)
             ->Unit(benchmark::kNanosecond);
 
-    // Repetitions of all benchmarks run shuffled, so that a disturbance from the rest of the
-    // machine falls on both sides of a comparison alike; a flag on the command line wins.
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(argv + 1, argv + argc, [](const char* argument) {
-            return std::string_view(argument).starts_with("--benchmark_enable_random_interleaving");
-        }))
-        arguments.insert(arguments.begin() + 1, interleaving.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+    if (!initializeInterleaved(argc, argv))
         return 1;
-    MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    MedianReporter medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
-    printRatios(collector);
+    printRatios(medians);
     return 0;
 }

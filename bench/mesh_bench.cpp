@@ -1,12 +1,12 @@
 // Normal updates of indexed face sets: one moved vertex on a sphere of about 100,000 faces
 // against a full recomputation of the same sphere, and the builders the game calls at set-up.
+#include "bench/support/MedianReporter.h"
 #include "shape/IndexFaceSet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -87,44 +87,24 @@ void firstBlockUpdate(benchmark::State& state) {
 }
 BENCHMARK(firstBlockUpdate)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's mean real time per iteration for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    // No colour codes: the output is usually read from a log.
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            microseconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
-        }
-    }
-
-    double get(const std::string& name) const {
-        const auto found = microseconds.find(name);
-        return found == microseconds.end() ? -1.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> microseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    MedianReporter medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
 
-    const double equator = reporter.get("oneVertexMoved/pole:0");
-    const double pole = reporter.get("oneVertexMoved/pole:1");
-    const double full = reporter.get("fullRecomputation");
+    // Each benchmark runs once: its median is its mean over the iterations.
+    const auto microseconds = [&](const char* name) {
+        const double nanoseconds = medians.realNanoseconds(name);
+        return nanoseconds < 0 ? -1.0 : nanoseconds * 1e-3;
+    };
+    const double equator = microseconds("oneVertexMoved/pole:0");
+    const double pole = microseconds("oneVertexMoved/pole:1");
+    const double full = microseconds("fullRecomputation");
     std::printf("\nSummary (mean real time per call)\n");
     std::printf("  sphere division %d: %d faces\n", largeDivision,
                 8 * largeDivision * (2 * largeDivision - 1));
@@ -138,8 +118,8 @@ int main(int argc, char** argv) {
                     full / equator);
         std::printf("  %-52s 1/%.0f\n", "ratio pole move / full", full / pole);
     }
-    std::printf("  %-52s %12.3f us\n", "makeSphere(8, 10)", reporter.get("makeGameSphere"));
+    std::printf("  %-52s %12.3f us\n", "makeSphere(8, 10)", microseconds("makeGameSphere"));
     std::printf("  %-52s %12.3f us\n", "first updateVertexNormals of a block",
-                reporter.get("firstBlockUpdate"));
+                microseconds("firstBlockUpdate"));
     return 0;
 }

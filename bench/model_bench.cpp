@@ -8,6 +8,9 @@
 // over the hierarchy, so that at 100,000 models (some 100 MB) nearly every model and node
 // touched is a cache miss, which 10,000 models do not suffer.
 
+#include "bench/support/GrowthTable.h"
+#include "bench/support/Interleaving.h"
+#include "bench/support/MedianReporter.h"
 #include "model/IDAdmin.h"
 #include "model/Model.h"
 
@@ -15,9 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -171,43 +172,6 @@ void rootPosition(benchmark::State& state) {
     }
 }
 
-// Shows the runs as usual and keeps each benchmark's median CPU time per iteration.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    // No colour codes: the output is usually read from a log.
-    MedianCollector() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate ||
-                run.aggregate_name != "median")
-                continue;
-            nanoseconds[run.run_name.function_name + "/" + run.run_name.args] =
-                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-        }
-    }
-
-    double get(const std::string& name) const {
-        const auto found = nanoseconds.find(name);
-        return found == nanoseconds.end() ? -1.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> nanoseconds;
-};
-
-void printGrowth(const MedianCollector& collector, const char* label, const std::string& small,
-                 const std::string& large) {
-    const double smallTime = collector.get(small);
-    const double largeTime = collector.get(large);
-    if (smallTime <= 0 || largeTime <= 0)
-        return; // filtered out on the command line
-    const double ratio = largeTime / smallTime;
-    std::printf("  %-44s %9.2f ms %9.2f ms %7.2f  %s\n", label, smallTime * 1e-6, largeTime * 1e-6,
-                ratio, ratio <= targetRatio ? "met" : "MISSED");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,31 +201,23 @@ int main(int argc, char** argv) {
             ->DisplayAggregatesOnly(true)
             ->Unit(benchmark::kNanosecond);
 
-    // Repetitions of both sizes take turns, so that both meet the same load on a shared machine;
-    // flags on the command line still come later and win.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int argumentCount = static_cast<int>(arguments.size());
-    benchmark::Initialize(&argumentCount, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
+    if (!initializeInterleaved(argc, argv))
         return 1;
-    MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    MedianReporter medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
 
-    std::printf("\nSummary (median CPU time of %d repetitions)\n", repetitions);
-    std::printf("  %-44s %12s %12s %7s\n", "", "10,000", "100,000", "ratio");
-    printGrowth(collector, "create, re-parent nearby, destroy models",
-                "model_lives/models:10000/scattered:0", "model_lives/models:100000/scattered:0");
-    printGrowth(collector, "create, re-parent scattered, destroy models",
-                "model_lives/models:10000/scattered:1", "model_lives/models:100000/scattered:1");
-    printGrowth(collector, "take and return IDs", "id_traffic/ids:10000", "id_traffic/ids:100000");
-    std::printf("  (target: ratio <= %.0f)\n", targetRatio);
+    printGrowthTable(
+        medians, repetitions, targetRatio,
+        {{"create, re-parent nearby, destroy models", "model_lives/models:10000/scattered:0",
+          "model_lives/models:100000/scattered:0"},
+         {"create, re-parent scattered, destroy models", "model_lives/models:10000/scattered:1",
+          "model_lives/models:100000/scattered:1"},
+         {"take and return IDs", "id_traffic/ids:10000", "id_traffic/ids:100000"}});
 
-    const double inherited = collector.get("inherited_position/");
-    const double reference = collector.get("hand_written_composition/");
-    const double root = collector.get("root_position/");
+    const double inherited = medians.cpuNanoseconds("inherited_position");
+    const double reference = medians.cpuNanoseconds("hand_written_composition");
+    const double root = medians.cpuNanoseconds("root_position");
     if (inherited > 0 && reference > 0) {
         std::printf("\n  %-44s %9.1f ns\n", "getInhPosition, 10 parents", inherited);
         std::printf("  %-44s %9.1f ns\n", "10 matrix-vector products by hand", reference);

@@ -9,6 +9,7 @@
 // with glFinish, so that the rasteriser's work (llvmpipe, on the CPU) is counted. Engine and
 // plain frames alternate, in alternating order, so that both see the same load on the machine.
 
+#include "bench/support/MedianReporter.h"
 #include "model/Model.h"
 #include "render/GraphicsEngine.h"
 #include "scene/Light.h"
@@ -27,7 +28,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -245,27 +245,6 @@ void frames(benchmark::State& state) {
     state.counters["differing_pixels"] = static_cast<double>(differing);
 }
 
-// Shows the runs as usual and keeps the counters of each count's repetitions.
-class CounterCollector : public benchmark::ConsoleReporter {
-public:
-    // No colour codes: the output is usually read from a log.
-    CounterCollector() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            std::vector<std::map<std::string, double>>& kept = counters[run.run_name.args];
-            kept.emplace_back();
-            for (const auto& [name, counter] : run.counters)
-                kept.back()[name] = counter.value;
-        }
-    }
-
-    std::map<std::string, std::vector<std::map<std::string, double>>> counters;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -294,8 +273,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    CounterCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\nSummary (%s, %d x %d; median frame times and median ratio of neighbouring "
@@ -304,21 +283,21 @@ int main(int argc, char** argv) {
                 repetitions);
     std::printf("  %8s %12s %12s %14s %10s\n", "spheres", "engine ms", "plain ms", "engine/plain",
                 "pixels");
-    for (const char* count : {"spheres:1", "spheres:100", "spheres:2000"}) {
-        const auto found = collector.counters.find(count);
-        if (found == collector.counters.end())
+    for (const int spheres : {1, 100, 2000}) {
+        const auto& runs = reporter.counters("frame/spheres:" + std::to_string(spheres));
+        if (runs.empty())
             continue; // filtered out on the command line
         const auto middle = [&](const char* name) {
             std::vector<double> values;
-            for (const auto& run : found->second)
+            for (const auto& run : runs)
                 values.push_back(run.at(name));
             return median(values);
         };
         const double ratio = middle("engine/plain");
         double differing = 0;
-        for (const auto& run : found->second)
+        for (const auto& run : runs)
             differing = std::max(differing, run.at("differing_pixels"));
-        std::printf("  %8s %12.3f %12.3f %14.3f %10s  %s\n", count + 8, middle("engine_ms"),
+        std::printf("  %8d %12.3f %12.3f %14.3f %10s  %s\n", spheres, middle("engine_ms"),
                     middle("plain_ms"), ratio, differing == 0 ? "same" : "DIFFER",
                     ratio <= targetRatio && differing == 0 ? "met" : "MISSED");
     }

@@ -12,6 +12,9 @@
 // turns, so that both sizes go through the same amount of memory and the ratio shows the lists'
 // own growth.
 
+#include "bench/support/GrowthTable.h"
+#include "bench/support/Interleaving.h"
+#include "bench/support/MedianReporter.h"
 #include "model/Model.h"
 #include "scene/DisplayLink.h"
 #include "scene/Light.h"
@@ -20,8 +23,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,32 +137,6 @@ void listTrafficBenchmark(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Shows the runs as usual and keeps each benchmark's median CPU time per iteration.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    // No colour codes: the output is usually read from a log.
-    MedianCollector() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate ||
-                run.aggregate_name != "median")
-                continue;
-            nanoseconds[run.run_name.args] =
-                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-        }
-    }
-
-    double get(const std::string& name) const {
-        const auto found = nanoseconds.find(name);
-        return found == nanoseconds.end() ? -1.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,38 +148,25 @@ int main(int argc, char** argv) {
         ->MinTime(minimumSeconds)
         ->Unit(benchmark::kMillisecond);
 
-    // Repetitions of both sizes take turns, so that both meet the same load on a shared machine;
-    // flags on the command line still come later and win.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int argumentCount = static_cast<int>(arguments.size());
-    benchmark::Initialize(&argumentCount, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
+    if (!initializeInterleaved(argc, argv))
         return 1;
-    MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    MedianReporter medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
 
-    std::printf("\nSummary (median CPU time of %d repetitions)\n", repetitions);
-    std::printf("  %-44s %12s %12s %7s\n", "", "10,000", "100,000", "ratio");
     const char* labels[2][2] = {
         {"add, re-add, remove in order", "add, re-add, remove in order, same footprint"},
         {"add, re-add, remove scattered", "add, re-add, remove scattered, same footprint"}};
-    for (const char* scattered : {"0", "1"}) {
-        for (const char* footprint : {"0", "1"}) {
-            const std::string variant =
-                std::string("/scattered:") + scattered + "/same_footprint:" + footprint;
-            const double small = collector.get("models:10000" + variant);
-            const double large = collector.get("models:100000" + variant);
-            if (small <= 0 || large <= 0)
-                continue; // filtered out on the command line
-            const double ratio = large / small;
-            std::printf("  %-44s %9.2f ms %9.2f ms %7.2f  %s\n",
-                        labels[scattered[0] - '0'][footprint[0] - '0'], small * 1e-6, large * 1e-6,
-                        ratio, ratio <= targetRatio ? "met" : "MISSED");
+    std::vector<GrowthRow> rows;
+    for (int scattered = 0; scattered < 2; ++scattered) {
+        for (int footprint = 0; footprint < 2; ++footprint) {
+            const std::string variant = "/scattered:" + std::to_string(scattered) +
+                                        "/same_footprint:" + std::to_string(footprint);
+            rows.push_back({labels[scattered][footprint],
+                            "display_link_lists/models:10000" + variant,
+                            "display_link_lists/models:100000" + variant});
         }
     }
-    std::printf("  (target: ratio <= %.0f)\n", targetRatio);
+    printGrowthTable(medians, repetitions, targetRatio, rows);
     return 0;
 }

@@ -5,14 +5,14 @@
 // algorithms; "scattered" moves them under groups all over the tree, so that at 100,000 nodes
 // (some 20 MB) nearly every link followed is a cache miss, which 10,000 nodes do not suffer.
 
+#include "bench/support/GrowthTable.h"
+#include "bench/support/MedianReporter.h"
 #include "model/IDAdmin.h"
 #include "model/Tree.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -101,22 +101,6 @@ void modelPatternBenchmark(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Shows the runs as usual and keeps each size's median CPU time per iteration.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medianNanoseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate ||
-                run.aggregate_name != "median")
-                continue;
-            medianNanoseconds[run.run_name.args] = run.GetAdjustedCPUTime();
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,23 +115,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    MedianReporter medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
 
-    std::printf("\n");
-    for (const char* variant : {"0", "1"}) {
-        const auto small =
-            collector.medianNanoseconds.find(std::string("nodes:10000/scattered:") + variant);
-        const auto large =
-            collector.medianNanoseconds.find(std::string("nodes:100000/scattered:") + variant);
-        if (small == collector.medianNanoseconds.end() ||
-            large == collector.medianNanoseconds.end())
-            continue; // filtered out on the command line
-        const double ratio = large->second / small->second;
-        std::printf("%-9s time(100,000 nodes) / time(10,000 nodes) = %6.2f (target <= %.0f)%s\n",
-                    variant[0] == '0' ? "local" : "scattered", ratio, targetRatio,
-                    ratio <= targetRatio ? "" : "  MISSED");
-    }
+    printGrowthTable(
+        medians, repetitions, targetRatio,
+        {{"local: moves under nearby groups", "tree_model_pattern/nodes:10000/scattered:0",
+          "tree_model_pattern/nodes:100000/scattered:0"},
+         {"scattered: moves all over the tree", "tree_model_pattern/nodes:10000/scattered:1",
+          "tree_model_pattern/nodes:100000/scattered:1"}});
     return 0;
 }
