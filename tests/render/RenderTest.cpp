@@ -102,6 +102,19 @@ protected:
         return *models.back();
     }
 
+    // A smooth white sphere of radius 5, 30 in front of the camera.
+    void addWhiteSphere() {
+        auto shape = std::make_unique<zq_IndexFaceSet>();
+        shape->makeSphere(8, 5);
+        auto model = std::make_unique<zq_Model>(shape.get());
+        model->glMoveTo(0, 0, -30);
+        model->setSmoothMode(true);
+        model->setMaterial(zqMaterial::White());
+        scene.addModel(model.get());
+        shapes.push_back(std::move(shape));
+        models.push_back(std::move(model));
+    }
+
     // A parallel light model shining along `direction`.
     zq_Model& addParallelLight(const zq_Vector& direction, double strength) {
         auto model = std::make_unique<zq_Model>(&parallel);
@@ -159,13 +172,7 @@ TEST_F(RenderTest, ModelOfMaterialModeZeroDrawsNoFaces) {
 }
 
 TEST_F(RenderTest, LitSphereIsBrighterTowardsTheLight) {
-    zq_IndexFaceSet sphere;
-    sphere.makeSphere(8, 5);
-    zq_Model ball(&sphere);
-    ball.glMoveTo(0, 0, -30);
-    ball.setSmoothMode(true);
-    ball.setMaterial(zqMaterial::White());
-    scene.addModel(&ball);
+    addWhiteSphere();
     addParallelLight({-1, 0, 0}, 1.0); // travels towards -x: lights the +x side
     draw();
     const Pixel right = at(size / 2 + 8, size / 2);
@@ -280,13 +287,7 @@ TEST_F(RenderTest, LightsAreEnabledInListOrderUpToEight) {
 }
 
 TEST_F(RenderTest, TheNinthLightChangesNothing) {
-    zq_IndexFaceSet sphere;
-    sphere.makeSphere(8, 5);
-    zq_Model ball(&sphere);
-    ball.glMoveTo(0, 0, -30);
-    ball.setSmoothMode(true);
-    ball.setMaterial(zqMaterial::White());
-    scene.addModel(&ball);
+    addWhiteSphere();
     for (int i = 0; i < 8; ++i)
         addParallelLight({-1, 0, 0}, 0.1);
     draw();
