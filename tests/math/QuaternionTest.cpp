@@ -1,5 +1,6 @@
 #include "math/Quaternion.h"
 
+#include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,6 @@ constexpr double pi = std::numbers::pi;
            << "(" << actual.s << "; " << actual.v.x << ", " << actual.v.y << ", " << actual.v.z
            << ") instead of (" << expected.s << "; " << expected.v.x << ", " << expected.v.y << ", "
            << expected.v.z << ")";
-}
-
-::testing::AssertionResult sameVector(const zq_Vector& actual, const zq_Vector& expected,
-                                      double tolerance = 1e-12) {
-    if (std::fabs(actual.x - expected.x) <= tolerance &&
-        std::fabs(actual.y - expected.y) <= tolerance &&
-        std::fabs(actual.z - expected.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
-           << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
-
-::testing::AssertionResult sameAngle(const zq_Angle& actual, const zq_Angle& expected,
-                                     double tolerance = 1e-12) {
-    if (std::fabs(actual.heading - expected.heading) <= tolerance &&
-        std::fabs(actual.pitch - expected.pitch) <= tolerance &&
-        std::fabs(actual.bank - expected.bank) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.heading << ", " << actual.pitch << ", "
-                                         << actual.bank << ") instead of (" << expected.heading
-                                         << ", " << expected.pitch << ", " << expected.bank << ")";
 }
 
 template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {

@@ -1,5 +1,6 @@
 #include "math/Vector.h"
 
+#include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
 #include "window/Print.h"
 
@@ -11,17 +12,6 @@
 #include <string>
 
 namespace {
-
-::testing::AssertionResult sameVector(const zq_Vector& actual, const zq_Vector& expected,
-                                      double tolerance = 1e-12) {
-    if (std::fabs(actual.x - expected.x) <= tolerance &&
-        std::fabs(actual.y - expected.y) <= tolerance &&
-        std::fabs(actual.z - expected.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
-           << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
 
 template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;

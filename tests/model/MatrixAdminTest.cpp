@@ -1,6 +1,7 @@
 #include "model/MatrixAdmin.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 constexpr double tolerance = 1e-9;
-
-::testing::AssertionResult near(const zq_Vector& actual, const zq_Vector& expected) {
-    if ((actual - expected).length() < tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
-           << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
-
-::testing::AssertionResult near(const zq_Angle& actual, const zq_Angle& expected) {
-    if (std::fabs(actual.heading - expected.heading) < tolerance &&
-        std::fabs(actual.pitch - expected.pitch) < tolerance &&
-        std::fabs(actual.bank - expected.bank) < tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.heading << ", " << actual.pitch << ", "
-                                         << actual.bank << ") instead of (" << expected.heading
-                                         << ", " << expected.pitch << ", " << expected.bank << ")";
-}
 
 // The invariant every operation keeps: base matrix = T(position) * R(angle).
 ::testing::AssertionResult consistent(const zq_MatrixAdmin& object) {
@@ -47,10 +30,10 @@ constexpr double tolerance = 1e-9;
 TEST(MatrixAdmin, FreshObjectLooksDownMinusZWithIdentityBase) {
     const zq_MatrixAdmin object(ZQ_TYPE_MODEL);
     EXPECT_EQ(object.getObjectType(), ZQ_TYPE_MODEL);
-    EXPECT_TRUE(near(object.getPosition(), {0, 0, 0}));
-    EXPECT_TRUE(near(object.getVec(), {0, 0, -1}));
-    EXPECT_TRUE(near(object.getUpvec(), {0, 1, 0}));
-    EXPECT_TRUE(near(object.getAngle(), {0, 0, 0}));
+    EXPECT_TRUE(sameVector(object.getPosition(), {0, 0, 0}, tolerance));
+    EXPECT_TRUE(sameVector(object.getVec(), {0, 0, -1}, tolerance));
+    EXPECT_TRUE(sameVector(object.getUpvec(), {0, 1, 0}, tolerance));
+    EXPECT_TRUE(sameAngle(object.getAngle(), {0, 0, 0}, tolerance));
     EXPECT_TRUE(object.getBaseMatrix() == zq_OrthoMatrix());
     EXPECT_FALSE(object.getScaleMode());
 }
@@ -70,8 +53,8 @@ TEST_P(MatrixAdminFocus, LooksAtThePointAndKeepsTheBank) {
     ASSERT_TRUE(object.glFocus(GetParam().target));
     zq_Angle expected = GetParam().expected;
     expected.bank = 0.25;
-    EXPECT_TRUE(near(object.getAngle(), expected));
-    EXPECT_TRUE(near(object.getVec(), GetParam().expectedVec));
+    EXPECT_TRUE(sameAngle(object.getAngle(), expected, tolerance));
+    EXPECT_TRUE(sameVector(object.getVec(), GetParam().expectedVec, tolerance));
     EXPECT_TRUE(consistent(object));
 }
 
@@ -91,27 +74,27 @@ TEST(MatrixAdmin, GlUpvecTurnsTheBankAndRefusesParallelDirections) {
         EXPECT_TRUE(
             reportedOnce(capture, "zq_MatrixAdmin", "glUpvec", 2, "Up Vector Parallel Error."));
     }
-    EXPECT_TRUE(near(object.getUpvec(), {0, 1, 0}));
+    EXPECT_TRUE(sameVector(object.getUpvec(), {0, 1, 0}, tolerance));
     ASSERT_TRUE(object.glUpvec(1, 0, 0));
-    EXPECT_TRUE(near(object.getAngle(), {0, 0, pi / 2}));
+    EXPECT_TRUE(sameAngle(object.getAngle(), {0, 0, pi / 2}, tolerance));
     EXPECT_TRUE(consistent(object));
 }
 
 TEST(MatrixAdmin, GlVecKeepsTheStoredUpvecUnorthogonalised) {
     zq_MatrixAdmin object;
     ASSERT_TRUE(object.glVec(0, 1, 1));
-    EXPECT_TRUE(near(object.getVec(), {0, std::sqrt(0.5), std::sqrt(0.5)}));
-    EXPECT_TRUE(near(object.getUpvec(), {0, 1, 0}));
-    EXPECT_TRUE(near(object.getAngle(), {pi, pi / 4, 0}));
+    EXPECT_TRUE(sameVector(object.getVec(), {0, std::sqrt(0.5), std::sqrt(0.5)}, tolerance));
+    EXPECT_TRUE(sameVector(object.getUpvec(), {0, 1, 0}, tolerance));
+    EXPECT_TRUE(sameAngle(object.getAngle(), {pi, pi / 4, 0}, tolerance));
 }
 
 TEST(MatrixAdmin, LoUpvecAndLoFocusWorkInTheObjectsFrame) {
     zq_MatrixAdmin object;
     object.glAngle(pi / 2, 0, 0);         // looking along +x
     ASSERT_TRUE(object.loFocus(0, 0, 1)); // behind it: -x
-    EXPECT_TRUE(near(object.getVec(), {-1, 0, 0}));
+    EXPECT_TRUE(sameVector(object.getVec(), {-1, 0, 0}, tolerance));
     ASSERT_TRUE(object.loUpvec(1, 0, 0)); // its right hand, now -z
-    EXPECT_TRUE(near(object.getUpvec(), {0, 0, -1}));
+    EXPECT_TRUE(sameVector(object.getUpvec(), {0, 0, -1}, tolerance));
     EXPECT_TRUE(consistent(object));
 }
 
@@ -119,7 +102,7 @@ TEST(MatrixAdmin, LoAngleTurnsRelativeToTheCurrentOrientation) {
     zq_MatrixAdmin object;
     object.glAngle(pi / 2, 0, 0);
     object.loAngle(pi / 2, 0, 0);
-    EXPECT_TRUE(near(object.getVec(), {0, 0, 1}));
+    EXPECT_TRUE(sameVector(object.getVec(), {0, 0, 1}, tolerance));
     EXPECT_NEAR(std::fabs(object.getAngle().heading), pi, tolerance);
     EXPECT_TRUE(consistent(object));
 }
@@ -128,11 +111,11 @@ TEST(MatrixAdmin, TranslationsMoveGloballyOrAlongTheLineOfSight) {
     zq_MatrixAdmin object;
     object.glMoveTo(1, 2, 3);
     object.glTranslate(1, 0, 0);
-    EXPECT_TRUE(near(object.getPosition(), {2, 2, 3}));
+    EXPECT_TRUE(sameVector(object.getPosition(), {2, 2, 3}, tolerance));
     object.glAngle(pi / 2, 0, 0);
     object.setScale(3);
     object.loTranslate(0, 0, -1); // forward, along +x; the scale does not stretch it
-    EXPECT_TRUE(near(object.getPosition(), {3, 2, 3}));
+    EXPECT_TRUE(sameVector(object.getPosition(), {3, 2, 3}, tolerance));
     EXPECT_TRUE(consistent(object));
 }
 
@@ -140,14 +123,14 @@ TEST(MatrixAdmin, RotationAboutAnAxisMovesThePositionOnlyUnlessWithVec) {
     zq_MatrixAdmin object;
     object.glMoveTo(1, 0, 0);
     ASSERT_TRUE(object.glRotate(zq_Vector(0, 0, 0), zq_Y, pi / 2));
-    EXPECT_TRUE(near(object.getPosition(), {0, 0, -1}));
-    EXPECT_TRUE(near(object.getVec(), {0, 0, -1}));
+    EXPECT_TRUE(sameVector(object.getPosition(), {0, 0, -1}, tolerance));
+    EXPECT_TRUE(sameVector(object.getVec(), {0, 0, -1}, tolerance));
 
     zq_MatrixAdmin turning;
     turning.glMoveTo(1, 0, 0);
     ASSERT_TRUE(turning.glRotateWithVec(zq_Vector(0, 0, 0), zq_Y, pi / 2));
-    EXPECT_TRUE(near(turning.getPosition(), {0, 0, -1}));
-    EXPECT_TRUE(near(turning.getVec(), {-1, 0, 0}));
+    EXPECT_TRUE(sameVector(turning.getPosition(), {0, 0, -1}, tolerance));
+    EXPECT_TRUE(sameVector(turning.getVec(), {-1, 0, 0}, tolerance));
     EXPECT_NEAR(turning.getAngle().heading, -pi / 2, tolerance);
     EXPECT_TRUE(consistent(turning));
 }
@@ -157,13 +140,13 @@ TEST(MatrixAdmin, RotationAboutALineIsCounterClockwiseSeenFromItsEnd) {
     zq_MatrixAdmin object;
     object.glMoveTo(1, 0, 0);
     ASSERT_TRUE(object.glRotateWithVec(zq_Vector(0, 0, 0), zq_Vector(0, 5, 0), pi / 2));
-    EXPECT_TRUE(near(object.getPosition(), {0, 0, -1}));
-    EXPECT_TRUE(near(object.getVec(), {-1, 0, 0}));
+    EXPECT_TRUE(sameVector(object.getPosition(), {0, 0, -1}, tolerance));
+    EXPECT_TRUE(sameVector(object.getVec(), {-1, 0, 0}, tolerance));
     // About a line through (2, 0, 0) along -z: seen from its far end the origin, on the
     // viewer's right, swings up.
     zq_MatrixAdmin other;
     ASSERT_TRUE(other.glRotate(zq_Vector(2, 0, 1), zq_Vector(2, 0, -1), pi / 2));
-    EXPECT_TRUE(near(other.getPosition(), {2, 2, 0}));
+    EXPECT_TRUE(sameVector(other.getPosition(), {2, 2, 0}, tolerance));
 }
 
 TEST(MatrixAdmin, LocalRotationsUseTheObjectsOwnFrame) {
@@ -173,15 +156,15 @@ TEST(MatrixAdmin, LocalRotationsUseTheObjectsOwnFrame) {
     object.glMoveTo(5, 0, 0);
     object.glAngle(pi / 2, 0, 0);
     ASSERT_TRUE(object.loRotateWithVec(zq_Vector(0, 0, -2), zq_Y, pi));
-    EXPECT_TRUE(near(object.getPosition(), {9, 0, 0}));
-    EXPECT_TRUE(near(object.getVec(), {-1, 0, 0}));
+    EXPECT_TRUE(sameVector(object.getPosition(), {9, 0, 0}, tolerance));
+    EXPECT_TRUE(sameVector(object.getVec(), {-1, 0, 0}, tolerance));
 
     zq_MatrixAdmin positionOnly;
     positionOnly.glMoveTo(5, 0, 0);
     positionOnly.glAngle(pi / 2, 0, 0);
     ASSERT_TRUE(positionOnly.loRotate(zq_Vector(0, 0, -2), zq_Vector(0, 1, -2), pi));
-    EXPECT_TRUE(near(positionOnly.getPosition(), {9, 0, 0}));
-    EXPECT_TRUE(near(positionOnly.getVec(), {1, 0, 0}));
+    EXPECT_TRUE(sameVector(positionOnly.getPosition(), {9, 0, 0}, tolerance));
+    EXPECT_TRUE(sameVector(positionOnly.getVec(), {1, 0, 0}, tolerance));
 }
 
 struct RefusedCase {
@@ -210,8 +193,8 @@ TEST_P(MatrixAdminRefusal, ReportsAndChangesNothing) {
                              GetParam().message));
     EXPECT_TRUE(object.getBaseMatrix() == before);
     EXPECT_TRUE(object.getMatrix() == fullBefore);
-    EXPECT_TRUE(near(object.getVec(), vecBefore));
-    EXPECT_TRUE(near(object.getUpvec(), upBefore));
+    EXPECT_TRUE(sameVector(object.getVec(), vecBefore, tolerance));
+    EXPECT_TRUE(sameVector(object.getUpvec(), upBefore, tolerance));
 }
 
 const zq_Vector p(4, 4, 4);
@@ -295,9 +278,9 @@ TEST(MatrixAdmin, FullMatrixCarriesTheScaleAndItsInverseMapsBack) {
     object.setScale(2.0);
     zq_Vector local(1, 0, 0);
     local *= object.getMatrix();
-    EXPECT_TRUE(near(local, {3, 2, 3}));
+    EXPECT_TRUE(sameVector(local, {3, 2, 3}, tolerance));
     local *= object.getInvMatrix();
-    EXPECT_TRUE(near(local, {1, 0, 0}));
+    EXPECT_TRUE(sameVector(local, {1, 0, 0}, tolerance));
 
     object.glAngle(0.3, -0.4, 1.1);
     object.setScale(0.5, 2.0, 3.0);
@@ -311,20 +294,20 @@ TEST(MatrixAdmin, LocalRotationWithoutVecMapsBackThroughTheScale) {
     zq_MatrixAdmin object;
     object.setScale(2.0);
     ASSERT_TRUE(object.loRotate(zq_Vector(0, 0, -1), zq_Y, pi));
-    EXPECT_TRUE(near(object.getPosition(), {0, 0, -4}));
-    EXPECT_TRUE(near(object.getVec(), {0, 0, -1}));
+    EXPECT_TRUE(sameVector(object.getPosition(), {0, 0, -4}, tolerance));
+    EXPECT_TRUE(sameVector(object.getVec(), {0, 0, -1}, tolerance));
 }
 
 TEST(MatrixAdmin, HeadPitchOfADirectionReportsAZeroOne) {
     const zq_MatrixAdmin object;
     zq_Angle angle(1, 2, 3);
     ASSERT_TRUE(object.VectorToHeadPitch(angle, {0, 0, 2}));
-    EXPECT_TRUE(near(angle, {pi, 0, 3}));
+    EXPECT_TRUE(sameAngle(angle, {pi, 0, 3}, tolerance));
     ReportCapture capture;
     EXPECT_FALSE(object.VectorToHeadPitch(angle, {0, 0, 0}));
     EXPECT_TRUE(
         reportedOnce(capture, "zq_MatrixAdmin", "VectorToHeadPitch", 1, "Zero Vector Error."));
-    EXPECT_TRUE(near(angle, {pi, 0, 3}));
+    EXPECT_TRUE(sameAngle(angle, {pi, 0, 3}, tolerance));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "scene/PresetMaterials.h"
 #include "shape/Shape.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,7 @@
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-::testing::AssertionResult near(const zq_Vector& actual, const zq_Vector& expected) {
-    if ((actual - expected).length() < 1e-9)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
-           << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
+constexpr double tolerance = 1e-9;
 
 // Process-wide models: their relation is set up by a test, and their destructors run during
 // static destruction, when the model tree must still be there.
@@ -164,15 +158,15 @@ TEST(Model, ChildPositionComposesThroughTheParent) {
     parent.glMoveTo(10, 0, 0);
     child.glMoveTo(1, 0, 0);
     ASSERT_TRUE(child.setParent(&parent));
-    EXPECT_TRUE(near(child.getInhPosition(), {11, 0, 0}));
+    EXPECT_TRUE(sameVector(child.getInhPosition(), {11, 0, 0}, tolerance));
     parent.glAngle(pi / 2, 0, 0); // parent's line of sight now +x
-    EXPECT_TRUE(near(child.getInhPosition(), {10, 0, 1}));
-    EXPECT_TRUE(near(child.getInhVec(), {1, 0, 0}));
+    EXPECT_TRUE(sameVector(child.getInhPosition(), {10, 0, 1}, tolerance));
+    EXPECT_TRUE(sameVector(child.getInhVec(), {1, 0, 0}, tolerance));
     EXPECT_NEAR(child.getInhAngle().heading, pi / 2, 1e-9);
 
     zq_Vector local(0, 0, 0);
     local *= child.getInhMatrix();
-    EXPECT_TRUE(near(local, child.getInhPosition()));
+    EXPECT_TRUE(sameVector(local, child.getInhPosition(), tolerance));
     EXPECT_TRUE(child.getInhInvMatrix() == child.getInhMatrix().inverted());
     EXPECT_TRUE(child.getInhInvBaseMatrix() == zq_Matrix(child.getInhBaseMatrix()).inverted());
 }
@@ -182,8 +176,8 @@ TEST(Model, InheritedDirectionsCarryTheParentsScale) {
     zq_Model child;
     parent.setScale(3.0);
     child.setParent(&parent);
-    EXPECT_TRUE(near(child.getInhVec(), {0, 0, -3}));
-    EXPECT_TRUE(near(child.getInhUpvec(), {0, 3, 0}));
+    EXPECT_TRUE(sameVector(child.getInhVec(), {0, 0, -3}, tolerance));
+    EXPECT_TRUE(sameVector(child.getInhUpvec(), {0, 3, 0}, tolerance));
 }
 
 TEST(Model, KeepGlobalReparentingPreservesTheWorldPlacement) {
@@ -192,10 +186,10 @@ TEST(Model, KeepGlobalReparentingPreservesTheWorldPlacement) {
     parent.glMoveTo(10, 0, 0);
     child.glMoveTo(5, 0, 0);
     ASSERT_TRUE(child.setParent(&parent, true));
-    EXPECT_TRUE(near(child.getPosition(), {-5, 0, 0}));
-    EXPECT_TRUE(near(child.getInhPosition(), {5, 0, 0}));
+    EXPECT_TRUE(sameVector(child.getPosition(), {-5, 0, 0}, tolerance));
+    EXPECT_TRUE(sameVector(child.getInhPosition(), {5, 0, 0}, tolerance));
     ASSERT_TRUE(child.deleteParent(true));
-    EXPECT_TRUE(near(child.getPosition(), {5, 0, 0}));
+    EXPECT_TRUE(sameVector(child.getPosition(), {5, 0, 0}, tolerance));
 
     // A turned and scaled parent: the global line of sight survives as well.
     parent.glAngle(0.7, 0.2, 0.1);
@@ -205,8 +199,8 @@ TEST(Model, KeepGlobalReparentingPreservesTheWorldPlacement) {
     ASSERT_TRUE(child.setParent(&parent, true));
     zq_Vector sight = child.getInhVec();
     sight.normalize();
-    EXPECT_TRUE(near(sight, globalSight));
-    EXPECT_TRUE(near(child.getInhPosition(), {5, 0, 0}));
+    EXPECT_TRUE(sameVector(sight, globalSight, tolerance));
+    EXPECT_TRUE(sameVector(child.getInhPosition(), {5, 0, 0}, tolerance));
 }
 
 TEST(Model, CyclesAreRefusedAndLeaveTheModelWithoutParent) {
@@ -254,11 +248,11 @@ TEST(Model, DestroyingAParentLeavesItsChildrenAsRootsWhereTheyWere) {
         zq_Model parent;
         parent.glMoveTo(100, 0, 0);
         child.setParent(&parent);
-        EXPECT_TRUE(near(child.getInhPosition(), {101, 2, 3}));
+        EXPECT_TRUE(sameVector(child.getInhPosition(), {101, 2, 3}, tolerance));
     }
     EXPECT_EQ(child.getParent(), nullptr);
-    EXPECT_TRUE(near(child.getPosition(), {1, 2, 3}));
-    EXPECT_TRUE(near(child.getInhPosition(), {1, 2, 3}));
+    EXPECT_TRUE(sameVector(child.getPosition(), {1, 2, 3}, tolerance));
+    EXPECT_TRUE(sameVector(child.getInhPosition(), {1, 2, 3}, tolerance));
     zq_Model other;
     EXPECT_TRUE(child.setParent(&other)); // its tree node is still usable
 }
@@ -273,11 +267,11 @@ TEST(Model, RestoreReturnsToTheSnapshotOrPartWayBetween) {
     EXPECT_FALSE(model.restore(0.0));
     EXPECT_FALSE(model.restore(1.1));
     ASSERT_TRUE(model.restore(0.5));
-    EXPECT_TRUE(near(model.getPosition(), {1, 0, 0}));
+    EXPECT_TRUE(sameVector(model.getPosition(), {1, 0, 0}, tolerance));
     EXPECT_NEAR(model.getAngle().heading, pi / 4, 1e-9);
     ASSERT_TRUE(model.restore());
-    EXPECT_TRUE(near(model.getPosition(), {0, 0, 0}));
-    EXPECT_TRUE(near(model.getVec(), {0, 0, -1}));
+    EXPECT_TRUE(sameVector(model.getPosition(), {0, 0, 0}, tolerance));
+    EXPECT_TRUE(sameVector(model.getVec(), {0, 0, -1}, tolerance));
     EXPECT_TRUE(model.hasSnapShot());
 }
 
