@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Keyboard.h"
+
+#include <cstdint>
+
+// One game pad as the game sees it.
+struct zqut_PadState {
+    std::uint8_t buttons[32] = {};
+    std::uint8_t up = 0;
+    std::uint8_t down = 0;
+    std::uint8_t left = 0;
+    std::uint8_t right = 0;
+    // Sticks 1, 2 and 3, each axis -1000 ... 1000.
+    std::int16_t horizontal[3] = {};
+    std::int16_t vertical[3] = {};
+    // Hundredths of a degree clockwise from up; -1 when centred.
+    std::int32_t hat = 0;
+};
+
+// Up to 16 game pads with their axis and button maps, and pad 0 emulated from the keyboard
+// when no controller is attached. This platform offers no controller service, so the
+// emulation is all there is; the keyboard is read by scan code while the window has focus.
+class zqut_PadInput {
+public:
+    static constexpr int maximumPads = 16;
+    // Result codes of open and poll.
+    static constexpr int success = 0;
+    static constexpr int failure = -1;
+
+    // Per-pad settings. Axis map entries name slots 1 ... 6 (horizontal 1, vertical 1,
+    // horizontal 2, vertical 2, horizontal 3, vertical 3); a negative entry inverts the axis.
+    struct PadSettings {
+        std::uint8_t buttonMap[32];
+        std::int8_t axisMap[6] = {1, 2, 3, 5, 6, 4}; // X, Y, Z, Rx, Ry, Rz
+        std::int32_t horizontalThreshold = 500;
+        std::int32_t verticalThreshold = 500;
+        std::int32_t deadZone = 200;
+        std::int32_t saturation = 900;
+        PadSettings();
+    };
+
+    zqut_PadInput() = default;
+    ~zqut_PadInput() { close(); }
+    zqut_PadInput(const zqut_PadInput&) = delete;
+    zqut_PadInput& operator=(const zqut_PadInput&) = delete;
+
+    // Opens the keyboard for the top-level window (an X window id) and looks for controllers.
+    int open(unsigned long window);
+    // Reads the keyboard and every controller; an error while the window lacks the focus.
+    int poll();
+    // A copy of pad `index`; pad 0 without controllers comes from the keyboard, other pads
+    // without a controller are all zero.
+    zqut_PadState padState(int index) const;
+    void close();
+    int controllerCount() const { return controllers; }
+
+    PadSettings settings[maximumPads];
+    // Keyboard scan codes of the emulated pad: the arrows, the key pairs of sticks 2 and 3
+    // (first key -1000, second +1000; 0 for none), the hat's keypad keys 7, 8, 9, 4, 6, 1,
+    // 2, 3, and the 32 buttons.
+    std::uint8_t upKey = 200;
+    std::uint8_t downKey = 208;
+    std::uint8_t leftKey = 203;
+    std::uint8_t rightKey = 205;
+    std::uint8_t stickKeys[4][2] = {}; // horizontal 2, vertical 2, horizontal 3, vertical 3
+    std::uint8_t hatKeys[8] = {71, 72, 73, 75, 77, 79, 80, 81};
+    std::uint8_t buttonKeys[32] = {};
+
+    // A raw axis value scaled to -1000 ... 1000 with the dead zone and saturation.
+    static std::int16_t scaleAxis(std::int16_t value, std::int32_t deadZone,
+                                  std::int32_t saturation);
+    // Test access to the keyboard table (scan code to 0 or 1).
+    std::uint8_t keyTable[256] = {};
+
+private:
+    platform::KeyboardDevice keyboard;
+    int controllers = 0;
+};
