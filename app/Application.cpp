@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
+#include "app/CameraController.h"
 #include "platform/Display.h"
 #include "platform/ModulePath.h"
+#include "scene/PresetMaterials.h"
 #include "window/Window.h"
 
 #include <FL/Fl.H>
@@ -9,6 +11,7 @@
 #include <FL/x.H>
 
 zqut_Application::zqut_Application() : frameRate(60, true) {
+    fullScreen.clear();
     platform::enterModuleFolder();
 
     mainWindow = std::make_unique<Fl_Window>(512, 512, "ZQUT Window");
@@ -24,17 +27,41 @@ zqut_Application::zqut_Application() : frameRate(60, true) {
         },
         glWindow.get());
 
+    zq_SetupPresetMaterials();
+
+    lightModel.setShape(&light);
+    lightModel.setMaterial(zqMaterial::White());
+    lightModel.getMaterial().setAmbientDiffuse(1.0, 1.0, 1.0);
+    lightModel.glMoveTo(0, 0, 0);
+    lightModel.glFocus(-1, -1, -1);
+
     scene.setBlendMode(true);
+    scene.setCamera(&camera);
+    scene.addModel(&lightModel);
     glWindow->attachScene(&scene);
 
     frameRateValue = 60;
     frameRate.setSkipping(true);
     frameRate.setRate(60);
+
+    camera.glMoveTo(0, 0, 100);
+    camera.glFocus(0, 0, 0);
+    camera.glUpvec(0, 1, 0);
+
+    cameraControl = std::make_unique<zqut_CameraController>(glWindow.get(), &camera);
+    cameraControlEnabled = false;
+    currentCamera = &camera;
+
+    // Keys already down at start are Held in the first frame, never Pressed.
+    zqut_RecordPreviousStates(*glWindow);
+    padAvailable = false;
 }
 
 zqut_Application::~zqut_Application() {
+    pad.close();
     glWindow->hide();
     mainWindow->hide();
+    cameraControl.reset();
     glWindow.reset();
     mainWindow.reset();
 }
@@ -65,12 +92,37 @@ void zqut_Application::setBackgroundColor(double red, double green, double blue)
                              static_cast<float>(blue));
 }
 
+void zqut_Application::showAxesAndGrid(int flags) {
+    guides.addTo(scene, flags);
+}
+
+void zqut_Application::useCamera(zq_Model* model) {
+    currentCamera = model;
+    scene.setCamera(model);
+}
+
 void zqut_Application::show() {
     mainWindow->show();
     glWindow->show();
+    if (pad.open(fl_xid(mainWindow.get())) == zqut_PadInput::success) {
+        padAvailable = true;
+        pad.poll();
+        padCurrent = pad.padState(0);
+        padPrevious = padCurrent;
+    }
+    fullScreen.bind(mainWindow.get(), glWindow.get());
+}
+
+zqut_KeyPhase zqut_Application::keyState(unsigned char code) const {
+    return zqut_KeyState(*glWindow, code);
+}
+
+zqut_KeyPhase zqut_Application::specialKeyState(int namedKey) const {
+    return zqut_SpecialKeyState(*glWindow, namedKey);
 }
 
 bool zqut_Application::nextFrame(bool forceDraw) {
+    zqut_RecordPreviousStates(*glWindow);
     if (frameRateValue != 0)
         frameRate.waitFrame();
 
@@ -87,5 +139,29 @@ bool zqut_Application::nextFrame(bool forceDraw) {
 
     if (Fl::check() == 0)
         return false;
+
+    const bool alt =
+        glWindow->isNamedKeyDown(AltLeft, false) || glWindow->isNamedKeyDown(AltRight, false);
+    if (alt && specialKeyState(Enter) == Pressed) {
+        if (fullScreen.isActive())
+            fullScreen.leave();
+        else
+            fullScreen.enter();
+    }
+    // Losing the keyboard focus ends full screen.
+    if (fullScreen.isActive() && Fl::focus() != mainWindow.get())
+        fullScreen.leave();
+
+    if (padAvailable) {
+        pad.poll();
+        padPrevious = padCurrent;
+        padCurrent = pad.padState(0);
+    }
+
+    if (cameraControlEnabled) {
+        cameraControl->panStep();
+        cameraControl->zoomStep();
+        cameraControl->rotateStep();
+    }
     return true;
 }

@@ -1,0 +1,126 @@
+#include "app/Application.h"
+
+#include "tests/support/FltkWindows.h"
+#include "tests/support/MathAssertions.h"
+#include "tests/support/Process.h"
+#include "window/Window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+void xdotool(const std::string& arguments) {
+    commandOutput("xdotool " + arguments);
+}
+
+// Reaches the members a test looks at.
+class TestApplication : public zqut_Application {
+public:
+    Fl_Window& top() { return *mainWindow; }
+    zq_Window& gl() { return *glWindow; }
+    zq_Scene& theScene() { return scene; }
+    zq_Model& defaultCamera() { return camera; }
+    zq_Model& lightCarrier() { return lightModel; }
+    void drawEveryFrame() { frameRateValue = 0; }
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        xdotool("keyup z keyup Return keyup Alt_L");
+        pumpEvents(0.02);
+    }
+};
+
+TEST_F(ApplicationTest, StartsWithALightAndADefaultCameraLookingAtTheOrigin) {
+    TestApplication app;
+    zq_Scene& scene = app.theScene();
+    ASSERT_EQ(scene.getLightList().size(), 1u);
+    EXPECT_EQ(scene.getLightList().front(), &app.lightCarrier());
+    EXPECT_TRUE(scene.getModelList().empty());
+    EXPECT_EQ(scene.getCamera(), &app.defaultCamera());
+    EXPECT_TRUE(scene.getBlendMode());
+    EXPECT_TRUE(sameVector(app.defaultCamera().getPosition(), {0, 0, 100}));
+    EXPECT_TRUE(sameVector(app.defaultCamera().getVec(), {0, 0, -1}));
+    zq_Vector shine = app.lightCarrier().getInhVec();
+    shine.normalize();
+    const double third = 1.0 / std::sqrt(3.0);
+    EXPECT_TRUE(sameVector(shine, {-third, -third, -third}, 1e-12));
+    const zq_Color& lightColour = app.lightCarrier().getInhMaterial().getDiffuse();
+    EXPECT_EQ(lightColour, zq_Color(1, 1, 1, 1));
+    EXPECT_EQ(app.top().label(), std::string("ZQUT Window"));
+}
+
+TEST_F(ApplicationTest, ResizedWindowIsFilledByTheOpenGLWindow) {
+    TestApplication app;
+    app.resizeWindow(800, 600);
+    app.show();
+    pumpEvents(0.1);
+    EXPECT_EQ(app.top().w(), 800);
+    EXPECT_EQ(app.top().h(), 600);
+    EXPECT_EQ(app.gl().x(), 0);
+    EXPECT_EQ(app.gl().y(), 0);
+    EXPECT_EQ(app.gl().w(), 800);
+    EXPECT_EQ(app.gl().h(), 600);
+}
+
+// A key goes down or up while the game simulates, after the frame recorded the states.
+TEST_F(ApplicationTest, KeyPhasesGoPressedHeldReleasedIdle) {
+    TestApplication app;
+    app.show();
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.keyState('z'), Idle);
+    xdotool("keydown z");
+    EXPECT_EQ(app.keyState('z'), Pressed);
+    EXPECT_EQ(app.keyState('z'), Pressed) << "asking twice in a frame answers the same";
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.keyState('z'), Held);
+    xdotool("keyup z");
+    EXPECT_EQ(app.keyState('z'), Released);
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.keyState('z'), Idle);
+    EXPECT_EQ(app.keyState(255), Idle);
+}
+
+TEST_F(ApplicationTest, KeyPressedAndReleasedBetweenTwoLooksIsNeverSeen) {
+    TestApplication app;
+    app.show();
+    ASSERT_TRUE(app.nextFrame(false));
+    xdotool("keydown z keyup z");
+    EXPECT_EQ(app.keyState('z'), Idle);
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.keyState('z'), Idle);
+}
+
+TEST_F(ApplicationTest, KeyHeldBeforeStartIsHeldInTheFirstFrame) {
+    xdotool("keydown Return");
+    TestApplication app;
+    app.show();
+    EXPECT_EQ(app.specialKeyState(Enter), Held);
+    xdotool("keyup Return");
+}
+
+TEST_F(ApplicationTest, ClosingTheWindowEndsTheFrames) {
+    TestApplication app;
+    app.show();
+    ASSERT_TRUE(app.nextFrame(false));
+    app.top().do_callback(); // what the close box does
+    EXPECT_FALSE(app.nextFrame(false));
+}
+
+TEST_F(ApplicationTest, WithoutPacingEveryFrameDraws) {
+    TestApplication app;
+    app.drawEveryFrame();
+    app.show();
+    pumpEvents(0.1);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(app.nextFrame(false));
+        EXPECT_TRUE(app.gl().hasDrawn());
+    }
+}
+
+} // namespace
