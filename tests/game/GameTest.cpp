@@ -102,4 +102,74 @@ TEST(GameWithoutOpenGL, SaysWhyOnOneLineAndExitsWithStatusOne) {
     EXPECT_EQ(fileContents(errors), "game: the X display offers no OpenGL visual\n");
 }
 
+// A second virtual X server with a window manager, as a desktop has: full screen keeps the
+// window and its focus there.
+class GameWithWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(
+            server.start("/usr/bin/Xvfb", {}, "/dev/null",
+                         {":96", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}));
+        for (int attempt = 0; attempt < 100; ++attempt)
+            if (!commandOutput("xdpyinfo -display :96 2>/dev/null | head -n 1").empty())
+                break;
+        ASSERT_TRUE(
+            manager.start("/usr/bin/evilwm", {"DISPLAY=:96"}, "/dev/null", {"-fn", "fixed"}));
+        commandOutput("sleep 0.3");
+        ASSERT_TRUE(game.start(gamePath, {"DISPLAY=:96"}, testOutputPath("game-stderr-wm.txt")));
+        window = trimmed(commandOutput("DISPLAY=:96 timeout 20 xdotool search --sync --onlyvisible "
+                                       "--name '^ZQUT Window$' | head -n 1"));
+        ASSERT_FALSE(window.empty());
+        on("windowfocus --sync " + window);
+    }
+
+    static std::string on(const std::string& arguments) {
+        return commandOutput("DISPLAY=:96 xdotool " + arguments);
+    }
+
+    void altEnter() {
+        on("keydown Alt_L");
+        commandOutput("sleep 0.1");
+        on("keydown Return");
+        commandOutput("sleep 0.1");
+        on("keyup Return keyup Alt_L");
+        commandOutput("sleep 0.5");
+    }
+
+    // Position and size of the game's top-level window.
+    std::string geometry() {
+        const std::string text = on("getwindowgeometry " + window);
+        const std::string position = text.substr(text.find("Position: ") + 10);
+        const std::string size = text.substr(text.find("Geometry: ") + 10);
+        return position.substr(0, position.find(' ')) + " " + size.substr(0, size.find('\n'));
+    }
+
+    ChildProcess server;
+    ChildProcess manager;
+    ChildProcess game;
+    std::string window;
+};
+
+TEST_F(GameWithWindowManager, AltEnterCoversTheScreenInBlackAroundTheGameAndComesBack) {
+    const std::string windowed = geometry();
+    EXPECT_NE(windowed.find("800x600"), std::string::npos) << windowed;
+
+    altEnter();
+    EXPECT_EQ(geometry(), "0,0 1280x1024");
+    const std::string shot = testOutputPath("game-full-screen.png");
+    commandOutput("xwd -display :96 -root -silent | /usr/bin/convert xwd:- '" + shot + "'");
+    const std::string pixels =
+        commandOutput("/usr/bin/convert '" + shot +
+                      "' -format '%[pixel:p{10,10}] %[pixel:p{239,500}] %[pixel:p{240,212}] "
+                      "%[pixel:p{1039,811}] %[pixel:p{1040,811}]' info:");
+    EXPECT_EQ(pixels, "srgb(0,0,0) srgb(0,0,0) srgb(76,153,204) srgb(76,153,204) srgb(0,0,0)")
+        << "the 800 x 600 picture centred on black; see " << shot;
+
+    altEnter();
+    EXPECT_EQ(geometry(), windowed);
+    on("windowclose " + window);
+    int status = -1;
+    EXPECT_TRUE(game.waitExit(2.0, status));
+}
+
 } // namespace
