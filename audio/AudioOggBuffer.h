@@ -1,0 +1,69 @@
+#pragma once
+
+#include "audio/AudioBase.h"
+#include "math/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+// Plays a short sound decoded completely when opened: the samples are kept as blocks of up to
+// 4096 bytes, each with its start time; up to 64 are queued and every play refills the buffers
+// OpenAL has finished with. The source is listener-relative unless a position is set.
+class zq_AudioOggBuffer : public zq_AudioBase {
+public:
+    // Bytes from the start of one block to the next.
+    static constexpr std::int32_t blockStride = 4096;
+
+    zq_AudioOggBuffer();
+    // Releases the source and its buffers.
+    ~zq_AudioOggBuffer() override;
+
+    // Decodes the whole Ogg Vorbis file into blocks, releasing an earlier source. On failure
+    // reports ("zq_AudioOggBuffer", "open", 1, reason) and keeps the earlier blocks.
+    bool open(const char* path) override;
+    bool start() override;
+    bool play() override;
+    // The source's offset plus the start time of the next block to queue (the sound's length
+    // once every block has been queued); -1 while no source is ready.
+    double currentTime() const override;
+    // Continues from the first block starting at or after the time (within 10 us).
+    void seek(double seconds) override;
+    void stop() override;
+    void end() override;
+
+    // Places the source in the world from the next play on; the listener then follows its
+    // model (setListenerModel).
+    void setPosition(const zq_Vector& newPosition);
+    void setPosition(double x, double y, double z) { setPosition(zq_Vector(x, y, z)); }
+    // Distance at which a placed source plays at its full gain.
+    void setReferenceDistance(double distance) { referenceDistance = distance; }
+    bool isPositional() const { return positional; }
+
+    std::uint32_t getBlockCount() const { return blockCount; }
+    // Valid bytes of each block; block i starts at byte i * blockStride.
+    const std::vector<std::int32_t>& getBlockBytes() const { return blockBytes; }
+    // Start time of each block in seconds.
+    const std::vector<double>& getBlockTimes() const { return blockTime; }
+    // Seconds of sound in all blocks.
+    double getLength() const { return length; }
+    const std::vector<std::uint8_t>& getData() const { return data; }
+
+protected:
+    // Drops the queue and queues up to queueSize blocks from nextBlock.
+    void prime(bool newSource);
+    bool feed();
+    void queueBlocks(std::int32_t count);
+    void clearBlocks();
+
+    bool ready = false;      // a source exists and its queue has been primed
+    bool endReached = false; // every block has been handed to OpenAL
+    std::uint32_t nextBlock = 0;
+    std::uint32_t blockCount = 0;
+    std::vector<std::uint8_t> data;
+    std::vector<std::int32_t> blockBytes;
+    std::vector<double> blockTime;
+    double length = 0.0;
+    bool positional = false;
+    double referenceDistance = 1.0;
+    zq_Vector position;
+};

@@ -1,0 +1,111 @@
+#include "audio/AudioStream.h"
+
+#include "audio/ALCheck.h"
+#include "audio/OggFile.h"
+
+#include <AL/al.h>
+
+zq_AudioStream::zq_AudioStream() = default;
+
+zq_AudioStream::~zq_AudioStream() {
+    zq_AudioStream::end();
+}
+
+bool zq_AudioStream::open(const char* path) {
+    if (!isAudioReady())
+        initAudio();
+    end();
+    auto file = std::make_unique<zq_OggFile>(nativePath(path), "zq_AudioStream");
+    if (!file->isOpen())
+        return false;
+    decoder = std::move(file);
+    takeOggFormat(decoder->get());
+    pieceTime = 0.0;
+    return true;
+}
+
+bool zq_AudioStream::start() {
+    if (!decoder)
+        return false;
+    if (!ready)
+        prime(true);
+    return true;
+}
+
+bool zq_AudioStream::play() {
+    if (!decoder)
+        return false;
+    if (!ready && !start())
+        return false;
+    if (feed())
+        return true;
+    if (endReached && loop) {
+        seek(loopStart);
+        return feed();
+    }
+    return false;
+}
+
+double zq_AudioStream::currentTime() const {
+    if (!ready)
+        return -1.0;
+    ALfloat offset = 0.0f;
+    alCheck(alGetSourcef(source, AL_SEC_OFFSET, &offset));
+    return offset + pieceTime;
+}
+
+void zq_AudioStream::seek(double seconds) {
+    if (!decoder)
+        return;
+    stop();
+    endReached = !decoder->seekPage(seconds < 0.0 ? 0.0 : seconds);
+    prime(!ready);
+}
+
+void zq_AudioStream::stop() {
+    if (ready)
+        unqueueAll();
+}
+
+void zq_AudioStream::end() {
+    deleteSource();
+    ready = false;
+    endReached = false;
+    decoder.reset();
+}
+
+void zq_AudioStream::prime(bool newSource) {
+    ready = true;
+    if (newSource)
+        createSource();
+    unqueueAll();
+    queuePieces(static_cast<std::int32_t>(queueSize));
+}
+
+bool zq_AudioStream::feed() {
+    const std::int32_t state = sourceState();
+    // Refilling before a restart, so that a source starved by a stalled loop goes on with new
+    // pieces instead of repeating the old ones.
+    unqueueProcessed();
+    // Finished: nothing more to come and nothing left to play. Playing a stopped source again
+    // would replay what is still queued.
+    if (endReached && (state == AL_STOPPED || queuedBuffers() == 0))
+        return false;
+    queuePieces(static_cast<std::int32_t>(queueSize) - queuedBuffers());
+    if (state != AL_PLAYING)
+        startSource();
+    return true;
+}
+
+void zq_AudioStream::queuePieces(std::int32_t count) {
+    for (; count > 0 && !endReached; --count) {
+        const double time = decoder->tell();
+        const long bytes = decoder->read(buffer.data(), static_cast<int>(buffer.size()));
+        if (bytes <= 0) {
+            endReached = true;
+            break;
+        }
+        pieceTime = time;
+        queueBuffer(buffer.data(), static_cast<std::int32_t>(bytes));
+    }
+}

@@ -1,0 +1,135 @@
+#include "audio/AudioWavBuffer.h"
+
+#include "window/Report.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::uint32_t little32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+std::uint16_t little16(const unsigned char* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+bool readBytes(std::FILE* file, unsigned char* bytes, std::size_t count) {
+    return std::fread(bytes, 1, count, file) == count;
+}
+
+// Past the end of the file fseek still succeeds; the next read then fails.
+bool skip(std::FILE* file, long count) {
+    return count == 0 || std::fseek(file, count, SEEK_CUR) == 0;
+}
+
+} // namespace
+
+bool zq_AudioWavBuffer::open(const char* path) {
+    if (!isAudioReady())
+        initAudio();
+    File file(std::fopen(nativePath(path).c_str(), "rb"));
+    if (!file)
+        return false;
+    zq_WavHeader header;
+    if (readHeader(file.get(), header) != headerOk)
+        return false;
+    end();
+    return readSamples(file.get(), header);
+}
+
+int zq_AudioWavBuffer::readHeader(std::FILE* file, zq_WavHeader& header) {
+    unsigned char bytes[16];
+    if (!readBytes(file, bytes, 4) || std::memcmp(bytes, "RIFF", 4) != 0)
+        return headerNotRiff;
+    if (!readBytes(file, bytes, 8) || std::memcmp(bytes + 4, "WAVE", 4) != 0)
+        return headerNotWave;
+    bool haveFormat = false;
+    bool haveData = false;
+    while (!haveFormat || !haveData) {
+        if (!readBytes(file, bytes, 8))
+            return headerIncomplete;
+        const std::uint32_t size = little32(bytes + 4);
+        // RIFF pads every chunk to an even length.
+        const long padded = static_cast<long>(size) + static_cast<long>(size & 1);
+        if (!haveFormat && std::memcmp(bytes, "fmt ", 4) == 0) {
+            if (size < 16 || !readBytes(file, bytes, 16))
+                return headerIncomplete;
+            if (little16(bytes) != 1)
+                return headerNotPcm;
+            header.channels = static_cast<std::int16_t>(little16(bytes + 2));
+            if (header.channels > 2)
+                return headerTooManyChannels;
+            header.sampleRate = little32(bytes + 4);
+            if (header.sampleRate == 0)
+                return headerIncomplete;
+            header.bitsPerSample = static_cast<std::int16_t>(little16(bytes + 14));
+            haveFormat = true;
+            if (!skip(file, padded - 16))
+                return headerIncomplete;
+        } else if (!haveData && std::memcmp(bytes, "data", 4) == 0) {
+            header.dataSize = size;
+            header.dataPosition = std::ftell(file);
+            haveData = true;
+            if (!haveFormat && !skip(file, padded))
+                return headerIncomplete;
+        } else if (!skip(file, padded)) {
+            return headerIncomplete;
+        }
+    }
+    if (std::ftell(file) != header.dataPosition &&
+        std::fseek(file, header.dataPosition, SEEK_SET) != 0)
+        return headerIncomplete;
+    return headerOk;
+}
+
+bool zq_AudioWavBuffer::readSamples(std::FILE* file, const zq_WavHeader& header) {
+    const bool stereo = header.channels == 2;
+    const bool wide = header.bitsPerSample == 16;
+    if (stereo)
+        format = wide ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8;
+    else
+        format = wide ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8;
+    frequency = static_cast<std::int32_t>(header.sampleRate);
+    const std::uint32_t frameBytes = (stereo ? 2u : 1u) * (wide ? 2u : 1u);
+    const double bytesPerSecond = static_cast<double>(header.sampleRate) * frameBytes;
+
+    clearBlocks();
+    // OpenAL refuses a buffer that ends inside a frame.
+    const std::uint32_t size = header.dataSize - header.dataSize % frameBytes;
+    // Measured first, so that a damaged size does not allocate gigabytes before failing.
+    const long here = std::ftell(file);
+    const bool measured = std::fseek(file, 0, SEEK_END) == 0;
+    const long available = std::ftell(file) - here;
+    if (!measured || std::fseek(file, here, SEEK_SET) != 0 || available < 0 ||
+        static_cast<unsigned long>(available) < size) {
+        zq_ReportError("zq_AudioWavBuffer", "ReadBuffer", 1, "Read Error");
+        frequency = 0;
+        return false;
+    }
+    data.resize(size);
+    if (!readBytes(file, data.data(), size)) {
+        zq_ReportError("zq_AudioWavBuffer", "ReadBuffer", 1, "Read Error");
+        data.clear();
+        frequency = 0;
+        return false;
+    }
+    const std::uint32_t stride = static_cast<std::uint32_t>(blockStride);
+    for (std::uint32_t start = 0; start < size; start += stride) {
+        blockTime.push_back(start / bytesPerSecond);
+        blockBytes.push_back(static_cast<std::int32_t>(std::min(stride, size - start)));
+        ++blockCount;
+    }
+    length = size / bytesPerSecond;
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "audio/AudioOggBuffer.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// What the header of a RIFF WAVE file says about its samples.
+struct zq_WavHeader {
+    std::int32_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::int32_t bitsPerSample = 0;
+    std::uint32_t dataSize = 0; // bytes
+    long dataPosition = 0;      // file offset of the first sample
+};
+
+// Plays a short uncompressed PCM WAV file loaded completely when opened; everything after
+// loading is the Ogg player's.
+class zq_AudioWavBuffer : public zq_AudioOggBuffer {
+public:
+    // Header results.
+    static constexpr int headerOk = 0;
+    static constexpr int headerNotRiff = 1;
+    static constexpr int headerNotWave = 2;
+    // The end of the file came before a format and a data chunk, the format chunk is shorter
+    // than 16 bytes or gives a sample rate of 0.
+    static constexpr int headerIncomplete = 3;
+    static constexpr int headerNotPcm = 4;
+    static constexpr int headerTooManyChannels = 5;
+
+    zq_AudioWavBuffer() = default;
+
+    // Loads the samples into blocks, releasing an earlier source. A file that cannot be opened
+    // or whose header is refused gives false, reporting nothing and keeping the earlier blocks.
+    // Data shorter than the header says is reported ("zq_AudioWavBuffer", "ReadBuffer", 1,
+    // "Read Error") and leaves no blocks. Two channels play as stereo, others as mono; 16 bits
+    // as 16-bit samples, other sizes as 8-bit ones.
+    bool open(const char* path) override;
+
+    // Reads the RIFF header from the start of the file and leaves the file at the first sample.
+    // Chunks other than "fmt " and "data" are skipped, as is the rest of a longer format chunk;
+    // the data chunk may come first. One of the header results above.
+    static int readHeader(std::FILE* file, zq_WavHeader& header);
+
+private:
+    bool readSamples(std::FILE* file, const zq_WavHeader& header);
+};

@@ -1,0 +1,226 @@
+#include "audio/AudioOggBuffer.h"
+#include "audio/AudioStream.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Process.h"
+#include "tests/support/ReportCapture.h"
+
+#include <AL/al.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <string>
+
+namespace {
+
+constexpr double rate = 44100.0;
+
+std::string oggFile(const PcmSound& sound, const std::string& suffix = "") {
+    return writeTestFile(currentTestName() + suffix + ".ogg", oggVorbisBytes(sound, 0.4f));
+}
+
+struct OpenFailureCase {
+    const char* name;
+    bool stream;
+    std::function<std::string()> makeFile;
+    const char* message;
+};
+
+std::string missingFile() {
+    return testOutputPath("no-such-file.ogg");
+}
+
+std::string folder() {
+    const std::string path = testOutputPath("ogg-folder");
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+std::string wavFile() {
+    return writeTestFile(currentTestName() + ".wav", wavFileBytes(levelBlocks(100)));
+}
+
+// ov_fopen answers -1 (no libvorbisfile error code) when the file cannot be opened at all.
+const OpenFailureCase openFailureCases[] = {
+    {"StreamOfAMissingFile", true, missingFile, "Undefined Error"},
+    {"StreamOfAFolder", true, folder, "Read Error"},
+    {"StreamOfAWavFile", true, wavFile, "Not Vorbis Error"},
+    {"BufferOfAMissingFile", false, missingFile, "Undefined Error"},
+    {"BufferOfAFolder", false, folder, "Read Error"},
+    {"BufferOfAWavFile", false, wavFile, "Not Vorbis Error"},
+};
+
+class OggOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {
+protected:
+    LoopbackAudio audio;
+};
+
+TEST_P(OggOpenFailureTest, IsReportedAndPlaysNothing) {
+    const OpenFailureCase& row = GetParam();
+    const std::string path = row.makeFile();
+    std::unique_ptr<zq_AudioBase> sound;
+    if (row.stream)
+        sound = std::make_unique<zq_AudioStream>();
+    else
+        sound = std::make_unique<zq_AudioOggBuffer>();
+    ReportCapture capture;
+    EXPECT_FALSE(sound->open(path.c_str()));
+    EXPECT_TRUE(reportedOnce(capture, row.stream ? "zq_AudioStream" : "zq_AudioOggBuffer", "open",
+                             1, row.message));
+    EXPECT_FALSE(sound->play());
+    if (row.stream) {
+        EXPECT_FALSE(sound->hasSource());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OggOpenFailureTest, ::testing::ValuesIn(openFailureCases),
+                         CaseName());
+
+class OggPlaybackTest : public ::testing::Test {
+protected:
+    LoopbackAudio audio;
+};
+
+TEST_F(OggPlaybackTest, BufferDecodesTheWholeFileIntoTimedBlocks) {
+    const std::string path = oggFile(risingTone(1.0));
+    zq_AudioOggBuffer sound;
+    ASSERT_TRUE(sound.open(path.c_str()));
+    EXPECT_EQ(sound.getFormat(), AL_FORMAT_MONO16);
+    EXPECT_EQ(sound.getFrequency(), 44100);
+    const auto& bytes = sound.getBlockBytes();
+    const auto& times = sound.getBlockTimes();
+    ASSERT_EQ(sound.getBlockCount(), bytes.size());
+    ASSERT_EQ(times.size(), bytes.size());
+    EXPECT_EQ(std::accumulate(bytes.begin(), bytes.end(), 0), 44100 * 2);
+    EXPECT_EQ(sound.getData().size(), bytes.size() * 4096);
+    EXPECT_EQ(times.front(), 0.0);
+    for (std::size_t i = 0; i + 1 < times.size(); ++i) {
+        EXPECT_LE(bytes[i], 4096);
+        EXPECT_NEAR(times[i + 1] - times[i], bytes[i] / (2 * rate), 1e-9) << "block " << i;
+    }
+    EXPECT_NEAR(sound.getLength(), 1.0, 1e-9);
+
+    PcmSound stereo = risingTone(0.2);
+    stereo.channels = 2; // the same samples as 0.1 s of stereo
+    ASSERT_TRUE(sound.open(oggFile(stereo, "-stereo").c_str()));
+    EXPECT_EQ(sound.getFormat(), AL_FORMAT_STEREO16);
+}
+
+struct LengthCase {
+    const char* name;
+    double seconds;
+};
+
+// One second fits in the 64 buffers primed at the start; four do not.
+const LengthCase lengthCases[] = {{"FittingInTheQueue", 1.0}, {"LongerThanTheQueue", 4.0}};
+
+class StreamLengthTest : public OggPlaybackTest,
+                         public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(StreamLengthTest, StreamPlaysWhatTheBufferedPlayerPlaysThenAnswersFalse) {
+    const std::string path = oggFile(risingTone(GetParam().seconds));
+    const std::size_t frames = static_cast<std::size_t>(GetParam().seconds * rate);
+    const std::size_t slices = frames / 2048 + 6;
+    zq_AudioOggBuffer buffered;
+    ASSERT_TRUE(buffered.open(path.c_str()));
+    const PlayRun expected = playInSlices(buffered, audio, slices, 2048);
+    buffered.end();
+    ASSERT_EQ(endOfSound(expected.out), frames);
+
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(path.c_str()));
+    const PlayRun run = playInSlices(stream, audio, slices, 2048);
+    EXPECT_EQ(run.out.left, expected.out.left);
+    EXPECT_EQ(run.out.right, expected.out.right);
+    // True while the last buffer plays, false from the call after the source has stopped.
+    const std::size_t stoppedIn = frames / 2048;
+    for (std::size_t i = 0; i < run.answers.size(); ++i)
+        EXPECT_EQ(run.answers[i], i <= stoppedIn) << "call " << i;
+    EXPECT_FALSE(stream.play());
+    EXPECT_TRUE(silent(splitChannels(audio.render(4096)), 0, 4096));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StreamLengthTest, ::testing::ValuesIn(lengthCases), CaseName());
+
+TEST_F(OggPlaybackTest, LoopingStreamStartsAgainFromTheBeginning) {
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(oggFile(risingTone(1.0)).c_str()));
+    stream.setLoopMode(true);
+    const PlayRun run = playInSlices(stream, audio, 100, 1024);
+    for (std::size_t i = 0; i < run.answers.size(); ++i)
+        EXPECT_TRUE(run.answers[i]) << "call " << i;
+    const std::size_t end = 44100;
+    const std::size_t restart = firstSound(run.out, end + 1);
+    ASSERT_LT(restart, end + 2048) << "one slice of silence at most";
+    // The first frames after the seek cross-lap with the end; compare those after them.
+    const double startLevel = rms(run.out.left, 2048, 2048);
+    EXPECT_NEAR(rms(run.out.left, restart + 2048, 2048), startLevel, 0.1 * startLevel);
+    EXPECT_GT(rms(run.out.left, end - 2048, 2048), 4 * startLevel);
+}
+
+TEST_F(OggPlaybackTest, SeekToZeroWhilePlayingRestartsTheStreamAtOnce) {
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(oggFile(risingTone(4.0)).c_str()));
+    const PlayRun first = playInSlices(stream, audio, 44, 2048);
+    const double startLevel = rms(first.out.left, 2048, 2048);
+    ASSERT_GT(rms(first.out.left, 42 * 2048, 2048), 6 * startLevel);
+    stream.seek(0.0);
+    const PlayRun again = playInSlices(stream, audio, 2, 2048);
+    EXPECT_TRUE(again.answers.front());
+    // The first frames after the seek cross-lap with where it left; compare those after them.
+    EXPECT_NEAR(rms(again.out.left, 2048, 2048), startLevel, 0.1 * startLevel);
+}
+
+TEST_F(OggPlaybackTest, SeekPastTheEndLeavesTheStreamNothingToPlay) {
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(oggFile(risingTone(1.0)).c_str()));
+    stream.seek(5.0);
+    EXPECT_FALSE(stream.play());
+    stream.setLoopMode(true);
+    EXPECT_TRUE(stream.play());
+    EXPECT_GT(rms(splitChannels(audio.render(2048)).left, 0, 2048), 0.0);
+}
+
+TEST_F(OggPlaybackTest, PausedStreamResumesWhereItStoppedWithoutPriming) {
+    const std::string path = oggFile(risingTone(3.0));
+    zq_AudioStream reference;
+    ASSERT_TRUE(reference.open(path.c_str()));
+    const PlayRun whole = playInSlices(reference, audio, 60, 2048);
+    reference.end();
+
+    zq_AudioStream stream;
+    EXPECT_EQ(stream.currentTime(), -1.0);
+    ASSERT_TRUE(stream.open(path.c_str()));
+    EXPECT_EQ(stream.currentTime(), -1.0);
+    const PlayRun before = playInSlices(stream, audio, 25, 2048);
+    stream.pause();
+    const double pausedAt = stream.currentTime();
+    EXPECT_GT(pausedAt, 25 * 2048 / rate);
+    EXPECT_TRUE(silent(splitChannels(audio.render(5000)), 0, 5000));
+    EXPECT_EQ(stream.currentTime(), pausedAt);
+    const PlayRun after = playInSlices(stream, audio, 35, 2048);
+    std::vector<float> heard = before.out.left;
+    heard.insert(heard.end(), after.out.left.begin(), after.out.left.end());
+    EXPECT_EQ(heard, whole.out.left);
+    stream.end();
+    EXPECT_EQ(stream.currentTime(), -1.0);
+}
+
+TEST_F(OggPlaybackTest, ReopeningAStreamReleasesItsSourceAndStartsTheNewFile) {
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(oggFile(risingTone(3.0)).c_str()));
+    playInSlices(stream, audio, 3, 2048);
+    const ALuint source = stream.getSource();
+    ASSERT_TRUE(alIsSource(source));
+    ASSERT_TRUE(stream.open(oggFile(risingTone(1.0, 0.9, 0.9), "-loud").c_str()));
+    EXPECT_FALSE(stream.hasSource());
+    EXPECT_FALSE(alIsSource(source));
+    EXPECT_EQ(zq_AudioSourceIDAdmin().getUsedNum(), 0);
+    const PlayRun run = playInSlices(stream, audio, 2, 2048);
+    EXPECT_GT(rms(run.out.left, 0, 4096), 0.3);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "audio/AudioWavBuffer.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Process.h"
+#include "tests/support/ReportCapture.h"
+
+#include <AL/al.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::uint8_t> fourSamples = sampleBytes({100, -100, 200, -200});
+
+struct HeaderCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int result;
+    int channels = 0;
+    std::uint32_t rate = 0;
+    int bits = 0;
+};
+
+std::vector<HeaderCase> headerCases() {
+    using W = zq_AudioWavBuffer;
+    return {
+        {"PlainMono", RiffBytes().format(1, 1, 22050, 16).data(fourSamples).bytes(), W::headerOk, 1,
+         22050, 16},
+        {"NotRiff", RiffBytes("RIFX").format(1, 1, 22050, 16).data(fourSamples).bytes(),
+         W::headerNotRiff},
+        {"EmptyFile", {}, W::headerNotRiff},
+        {"NotWave", RiffBytes("RIFF", "AVI ").format(1, 1, 22050, 16).bytes(), W::headerNotWave},
+        {"FloatSamplesAreNotPcm", RiffBytes().format(3, 1, 44100, 32).data(fourSamples).bytes(),
+         W::headerNotPcm},
+        {"ExtensibleFormatIsNotPcm",
+         RiffBytes().format(0xfffe, 2, 44100, 24, 40).data(fourSamples).bytes(), W::headerNotPcm},
+        {"FourChannelsAreTooMany", RiffBytes().format(1, 4, 44100, 16).data(fourSamples).bytes(),
+         W::headerTooManyChannels},
+        {"LongerFormatChunkIsSkipped",
+         RiffBytes().format(1, 2, 44100, 16, 18).data(fourSamples).bytes(), W::headerOk, 2, 44100,
+         16},
+        {"UnknownChunksAreSkippedWithTheirPadding",
+         RiffBytes()
+             .chunk("LIST", {'I', 'N', 'F', 'O', 'x'})
+             .format(1, 2, 8000, 8)
+             .chunk("fact", {4, 0, 0, 0})
+             .data(fourSamples)
+             .bytes(),
+         W::headerOk, 2, 8000, 8},
+        {"DataBeforeFormat",
+         RiffBytes().data(fourSamples).chunk("cue ", {1, 2, 3}).format(1, 1, 11025, 16).bytes(),
+         W::headerOk, 1, 11025, 16},
+        {"EndBeforeData", RiffBytes().format(1, 1, 22050, 16).bytes(), W::headerIncomplete},
+        {"EndBeforeFormat", RiffBytes().data(fourSamples).bytes(), W::headerIncomplete},
+        {"FormatChunkShorterThanSixteenBytes",
+         RiffBytes().chunk("fmt ", {1, 0, 1, 0, 0x22, 0x56, 0, 0}).data(fourSamples).bytes(),
+         W::headerIncomplete},
+        {"ZeroSampleRate", RiffBytes().format(1, 1, 0, 16).data(fourSamples).bytes(),
+         W::headerIncomplete},
+    };
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+class WavHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(WavHeaderTest, ReadsTheFormatAndStopsAtTheFirstSample) {
+    const HeaderCase& row = GetParam();
+    std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+    ASSERT_TRUE(file);
+    if (!row.bytes.empty())
+        std::fwrite(row.bytes.data(), 1, row.bytes.size(), file.get());
+    std::rewind(file.get());
+
+    zq_WavHeader header;
+    ASSERT_EQ(zq_AudioWavBuffer::readHeader(file.get(), header), row.result);
+    if (row.result != zq_AudioWavBuffer::headerOk)
+        return;
+    EXPECT_EQ(header.channels, row.channels);
+    EXPECT_EQ(header.sampleRate, row.rate);
+    EXPECT_EQ(header.bitsPerSample, row.bits);
+    EXPECT_EQ(header.dataSize, fourSamples.size());
+    EXPECT_EQ(std::ftell(file.get()), header.dataPosition);
+    std::vector<std::uint8_t> samples(fourSamples.size());
+    ASSERT_EQ(std::fread(samples.data(), 1, samples.size(), file.get()), samples.size());
+    EXPECT_EQ(samples, fourSamples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, WavHeaderTest, ::testing::ValuesIn(headerCases()), CaseName());
+
+class WavBufferTest : public ::testing::Test {
+protected:
+    LoopbackAudio audio;
+    zq_AudioWavBuffer sound;
+};
+
+struct SoxCase {
+    const char* name;
+    const char* options; // the output file's format for sox
+    bool opens;
+    ALenum format;
+    int rate;
+    double bytesPerSecond;
+    std::size_t dataBytes; // of 0.5 s
+};
+
+const SoxCase soxCases[] = {
+    {"MonoEightBit", "-r 22050 -c 1 -b 8 -e unsigned-integer", true, AL_FORMAT_MONO8, 22050, 22050,
+     11025},
+    {"MonoSixteenBit", "-r 44100 -c 1 -b 16 -e signed-integer", true, AL_FORMAT_MONO16, 44100,
+     88200, 44100},
+    {"StereoEightBit", "-r 22050 -c 2 -b 8 -e unsigned-integer", true, AL_FORMAT_STEREO8, 22050,
+     44100, 22050},
+    {"StereoSixteenBit", "-r 44100 -c 2 -b 16 -e signed-integer", true, AL_FORMAT_STEREO16, 44100,
+     176400, 88200},
+    // Three bytes a sample, read as 8-bit stereo frames of two bytes.
+    {"StereoTwentyFourBitLoadsAsEightBit", "-t wavpcm -r 22050 -c 2 -b 24 -e signed-integer", true,
+     AL_FORMAT_STEREO8, 22050, 44100, 66150},
+    {"FourChannelsAreRefused", "-t wavpcm -r 22050 -c 4 -b 16 -e signed-integer", false, 0, 0, 0,
+     0},
+    {"ExtensibleFourChannelsAreRefused", "-r 22050 -c 4 -b 16 -e signed-integer", false, 0, 0, 0,
+     0},
+    {"FloatSamplesAreRefused", "-r 44100 -c 1 -b 32 -e floating-point", false, 0, 0, 0, 0},
+};
+
+class WavFormatTest : public ::testing::TestWithParam<SoxCase> {
+protected:
+    LoopbackAudio audio;
+    zq_AudioWavBuffer sound;
+};
+
+TEST_P(WavFormatTest, LoadsPcmOfUpToTwoChannelsInBlocksOfTheirTime) {
+    const SoxCase& row = GetParam();
+    const std::string path = testOutputPath(currentTestName() + ".wav");
+    const std::string command = std::string("sox -n ") + row.options + " '" + path +
+                                "' synth 0.5 sine 440 2>&1 && echo made";
+    ASSERT_NE(commandOutput(command).find("made"), std::string::npos) << command;
+
+    ReportCapture capture;
+    ASSERT_EQ(sound.open(path.c_str()), row.opens);
+    EXPECT_TRUE(capture.empty());
+    if (!row.opens)
+        return;
+    EXPECT_EQ(sound.getFormat(), row.format);
+    EXPECT_EQ(sound.getFrequency(), row.rate);
+    EXPECT_EQ(sound.getData().size(), row.dataBytes);
+    EXPECT_DOUBLE_EQ(sound.getLength(), row.dataBytes / row.bytesPerSecond);
+    const auto& times = sound.getBlockTimes();
+    ASSERT_EQ(sound.getBlockCount(), (row.dataBytes + 4095) / 4096);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_DOUBLE_EQ(times[i], i * 4096 / row.bytesPerSecond) << "block " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WavFormatTest, ::testing::ValuesIn(soxCases), CaseName());
+
+TEST_F(WavBufferTest, TenThousandBytesMakeTwoFullBlocksAndARest) {
+    const std::vector<std::uint8_t> samples(10000, 0x10);
+    const std::string path =
+        writeTestFile("wav-10000.wav", RiffBytes().format(1, 1, 22050, 16).data(samples).bytes());
+    ASSERT_TRUE(sound.open(path.c_str()));
+    EXPECT_EQ(sound.getBlockCount(), 3u);
+    EXPECT_EQ(sound.getBlockBytes(), (std::vector<std::int32_t>{4096, 4096, 1808}));
+    const double bytesPerSecond = 44100.0;
+    EXPECT_EQ(sound.getBlockTimes(),
+              (std::vector<double>{0.0, 4096 / bytesPerSecond, 8192 / bytesPerSecond}));
+    EXPECT_EQ(sound.getData(), samples);
+}
+
+TEST_F(WavBufferTest, DataEndingInsideAFrameIsCutToWholeFrames) {
+    const std::string path = writeTestFile(
+        "wav-odd.wav",
+        RiffBytes().format(1, 2, 44100, 16).data(std::vector<std::uint8_t>(4099, 1)).bytes());
+    ASSERT_TRUE(sound.open(path.c_str()));
+    EXPECT_EQ(sound.getBlockBytes(), (std::vector<std::int32_t>{4096}));
+}
+
+TEST_F(WavBufferTest, DataShorterThanDeclaredIsReportedAndLeavesNoBlocks) {
+    const std::string good = writeTestFile(
+        "wav-good.wav", RiffBytes().format(1, 1, 44100, 16).data(fourSamples).bytes());
+    ASSERT_TRUE(sound.open(good.c_str()));
+    for (const std::uint32_t declared : {10000u, 0xffffffffu}) {
+        const std::string path =
+            writeTestFile("wav-short.wav", RiffBytes()
+                                               .format(1, 1, 44100, 16)
+                                               .data(std::vector<std::uint8_t>(5000, 1), declared)
+                                               .bytes());
+        ReportCapture capture;
+        EXPECT_FALSE(sound.open(path.c_str()));
+        EXPECT_TRUE(reportedOnce(capture, "zq_AudioWavBuffer", "ReadBuffer", 1, "Read Error"))
+            << "declared " << declared;
+        EXPECT_EQ(sound.getBlockCount(), 0u);
+        EXPECT_TRUE(sound.getData().empty());
+        EXPECT_EQ(sound.getFrequency(), 0);
+    }
+}
+
+TEST_F(WavBufferTest, RefusedFilesAreNotReportedAndKeepTheEarlierBlocks) {
+    const std::string good = writeTestFile(
+        "wav-good.wav", RiffBytes().format(1, 1, 44100, 16).data(fourSamples).bytes());
+    const std::string fourChannels = writeTestFile(
+        "wav-four.wav", RiffBytes().format(1, 4, 44100, 16).data(fourSamples).bytes());
+    ASSERT_TRUE(sound.open(good.c_str()));
+    ReportCapture capture;
+    EXPECT_FALSE(sound.open(fourChannels.c_str()));
+    EXPECT_FALSE(sound.open(testOutputPath("no-such-file.wav").c_str()));
+    EXPECT_TRUE(capture.empty());
+    EXPECT_EQ(sound.getData(), fourSamples);
+    EXPECT_EQ(sound.getFormat(), AL_FORMAT_MONO16);
+}
+
+TEST_F(WavBufferTest, BackslashesSeparateFolders) {
+    const std::string folder = testOutputPath("wav-folder");
+    std::filesystem::create_directories(folder);
+    writeTestFile("wav-folder/inside.wav",
+                  RiffBytes().format(1, 1, 44100, 16).data(fourSamples).bytes());
+    EXPECT_TRUE(sound.open((folder + "\\inside.wav").c_str()));
+}
+
+} // namespace
