@@ -40,21 +40,28 @@ protected:
     std::string errorsPath;
 };
 
-TEST_F(GameTest, OpensAnSkyBlueWindowOfEightHundredBySixHundred) {
+TEST_F(GameTest, ShowsTheStageUnderASkyInAnEightHundredBySixHundredWindow) {
     Screenshot shot;
     const Rgb sky{76, 153, 204}; // (0.3, 0.6, 0.8)
     // The first frame comes a moment after the window maps.
     for (int attempt = 0; attempt < 50; ++attempt) {
         shot = captureWindow(window);
-        if (shot.width > 0 && near(shot.at(shot.width / 2, shot.height / 2), sky, 2))
+        if (shot.width > 0 && near(shot.at(5, 5), sky, 2))
             break;
         commandOutput("sleep 0.05");
     }
     shot.savePng(testOutputPath("game-window.png"));
     ASSERT_EQ(shot.width, 800);
     ASSERT_EQ(shot.height, 600);
-    for (const auto& [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}})
-        EXPECT_TRUE(near(shot.at(x, y), sky, 2)) << "at " << x << ", " << y;
+    EXPECT_TRUE(near(shot.at(5, 5), sky, 2));
+    EXPECT_TRUE(near(shot.at(794, 5), sky, 2));
+    // The camera looks at the amber player from above and behind, over the brown ground.
+    const Rgb player = shot.at(400, 300);
+    EXPECT_TRUE(player.r > 180 && player.g > 120 && player.b < 130)
+        << player.r << ", " << player.g << ", " << player.b;
+    const Rgb ground = shot.at(60, 560);
+    EXPECT_TRUE(ground.r > ground.g && ground.g > ground.b && ground.r < 160)
+        << ground.r << ", " << ground.g << ", " << ground.b;
 }
 
 TEST_F(GameTest, ClosingTheWindowEndsTheGameWithStatusZero) {
@@ -160,10 +167,10 @@ TEST_F(GameWithWindowManager, AltEnterCoversTheScreenInBlackAroundTheGameAndCome
     commandOutput("xwd -display :96 -root -silent | /usr/bin/convert xwd:- '" + shot + "'");
     const std::string pixels =
         commandOutput("/usr/bin/convert '" + shot +
-                      "' -format '%[pixel:p{10,10}] %[pixel:p{239,500}] %[pixel:p{240,212}] "
-                      "%[pixel:p{1039,811}] %[pixel:p{1040,811}]' info:");
-    EXPECT_EQ(pixels, "srgb(0,0,0) srgb(0,0,0) srgb(76,153,204) srgb(76,153,204) srgb(0,0,0)")
-        << "the 800 x 600 picture centred on black; see " << shot;
+                      "' -format '%[pixel:p{10,10}] %[pixel:p{235,500}] %[pixel:p{1045,500}] "
+                      "%[pixel:p{640,1000}] %[pixel:p{640,216}]' info:");
+    EXPECT_EQ(pixels, "srgb(0,0,0) srgb(0,0,0) srgb(0,0,0) srgb(0,0,0) srgb(76,153,204)")
+        << "the 800 x 600 picture, sky at its top, centred on black; see " << shot;
 
     altEnter();
     EXPECT_EQ(geometry(), windowed);

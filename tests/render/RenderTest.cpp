@@ -6,6 +6,7 @@
 #include "shape/IndexFaceSet.h"
 #include "shape/Line.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/Process.h"
 #include "tools/offscreen/OffscreenGL.h"
 
 #include <GL/gl.h>
@@ -71,8 +72,7 @@ protected:
         if (HasFailure()) {
             const std::string name =
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            const char* folder = std::getenv("ZQ_TEST_OUTPUT_DIR");
-            gl.savePng(std::string(folder ? folder : "/tmp") + "/render-" + name + ".png");
+            gl.savePng(testOutputPath("render-" + name + ".png"));
         }
     }
 

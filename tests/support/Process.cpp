@@ -114,6 +114,5 @@ std::string fileContents(const std::string& path) {
 }
 
 std::string testOutputPath(const std::string& name) {
-    const char* folder = std::getenv("ZQ_TEST_OUTPUT_DIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/" + name;
+    return std::string(ZQ_TEST_OUTPUT_DIR) + "/" + name;
 }

@@ -1,6 +1,7 @@
 #include "window/Report.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/Process.h"
 #include "window/Print.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,7 @@ std::string readFile(const std::string& path) {
 }
 
 std::string outputPath(const std::string& name) {
-    const char* folder = std::getenv("ZQ_TEST_OUTPUT_DIR");
-    std::string path = std::string(folder ? folder : "/tmp") + "/" + name;
+    const std::string path = testOutputPath(name);
     std::remove(path.c_str());
     return path;
 }

@@ -1,0 +1,151 @@
+#include "game/Game.h"
+#include "tests/support/FltkWindows.h"
+#include "tests/support/MathAssertions.h"
+#include "tests/support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+void xdotool(const std::string& arguments) {
+    commandOutput("xdotool " + arguments);
+}
+
+// The game with its scene in reach, driven frame by frame as its loop would.
+class PlayedGame : public Game {
+public:
+    bool listed(const zq_Model& model) const {
+        const zq_ModelList& list = scene.getModelList();
+        return std::find(list.begin(), list.end(), &model) != list.end();
+    }
+};
+
+class GamePlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.setup();
+        frames(2);
+    }
+    void TearDown() override {
+        xdotool("keyup Left keyup Right keyup Up keyup Down keyup z");
+        pumpEvents(0.02);
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(game.nextFrame(false));
+            game.simulateFrame();
+        }
+    }
+
+    // One frame in which the keys go down (or up) while the frame waits for its time, as a
+    // player's key does: after the frame recorded the previous states.
+    void frameWith(const std::string& keys) {
+        ASSERT_TRUE(game.nextFrame(false));
+        xdotool(keys);
+        game.simulateFrame();
+    }
+
+    zq_Vector at() const { return game.player.getInhPosition(); }
+
+    PlayedGame game;
+};
+
+TEST_F(GamePlayTest, StandingStillTheStageIsAsBuilt) {
+    EXPECT_TRUE(sameVector(at(), {0, 10, 0}));
+    EXPECT_EQ(game.jumpState, Game::Grounded);
+    frames(10);
+    EXPECT_TRUE(sameVector(at(), {0, 10, 0})) << "no drift without keys";
+    EXPECT_TRUE(sameVector(game.velocity, {0, 0, 0}));
+    EXPECT_TRUE(sameVector(game.cameraRig.getInhPosition(), {0, 110, 200}));
+    const zq_Model* stage[] = {&game.player, &game.ground, &game.spheres[4], &game.blocks[0]};
+    for (const zq_Model* model : stage)
+        EXPECT_TRUE(game.listed(*model));
+    EXPECT_FALSE(game.listed(game.cameraRig));
+}
+
+TEST_F(GamePlayTest, AnArrowMovesOneUnitPerFrameFromTheSecondFrameOn) {
+    frameWith("keydown Right");
+    EXPECT_TRUE(sameVector(at(), {0, 10, 0})) << "the first frame reports Pressed";
+    frames(5);
+    EXPECT_TRUE(sameVector(at(), {5, 10, 0}));
+    EXPECT_TRUE(sameVector(game.cameraRig.getInhPosition(), {5, 110, 200})) << "the camera follows";
+}
+
+TEST_F(GamePlayTest, OppositeArrowsTogetherMoveTowardsPlus) {
+    frameWith("keydown Left keydown Right keydown Up keydown Down");
+    frames(3);
+    EXPECT_TRUE(sameVector(at(), {3, 10, 3}));
+}
+
+TEST_F(GamePlayTest, JumpRisesUnderSteppedGravityAndLandsAgain) {
+    frameWith("keydown z");
+    EXPECT_DOUBLE_EQ(at().y, 18.0) << "pressing Z gives vy = 8 in that frame";
+    EXPECT_EQ(game.jumpState, Game::Falling) << "nothing below: falling from the second frame";
+    frameWith("keyup z");
+    EXPECT_DOUBLE_EQ(at().y, 25.5) << "then 7.5";
+    frames(60);
+    EXPECT_NEAR(at().y, 10.0, 1e-6);
+    EXPECT_EQ(game.jumpState, Game::Grounded);
+}
+
+TEST_F(GamePlayTest, ZWhileInTheAirDoesNotJumpAgain) {
+    frameWith("keydown z");
+    frameWith("keyup z");
+    frames(1);
+    const double height = at().y;
+    const double speed = game.velocity.y;
+    frameWith("keydown z");
+    EXPECT_LT(at().y - height, speed) << "no new push upwards";
+}
+
+TEST_F(GamePlayTest, ABlockSideStopsThePlayer) {
+    // Block 0 spans x -107.5 ... -92.5 around z = 50.
+    game.player.glMoveTo(-140, 10, 50);
+    frameWith("keydown Right");
+    frames(40);
+    EXPECT_NEAR(at().x, -117.5, 1.0);
+    EXPECT_NEAR(at().y, 10.0, 1e-6);
+}
+
+TEST_F(GamePlayTest, ThePlayerLandsOnABlockAndWalksOnIt) {
+    game.player.glMoveTo(-100, 40, 50);
+    game.jumpState = Game::Falling;
+    frames(30);
+    EXPECT_NEAR(at().y, 25.0, 1e-6);
+    EXPECT_EQ(game.jumpState, Game::Grounded);
+    frameWith("keydown Left");
+    frames(3);
+    EXPECT_NEAR(at().y, 25.0, 1e-6);
+    EXPECT_LT(at().x, -100.0);
+}
+
+TEST_F(GamePlayTest, WalkingOffTheGroundsEdgeThePlayerFalls) {
+    game.player.glMoveTo(495, 10, 0);
+    frameWith("keydown Right");
+    frames(40);
+    EXPECT_EQ(game.jumpState, Game::Falling);
+    EXPECT_LT(at().y, -20.0);
+    EXPECT_GT(at().x, 520.0);
+}
+
+TEST_F(GamePlayTest, ATouchedSphereVanishesAndStaysGone) {
+    EXPECT_TRUE(game.listed(game.spheres[0]));
+    game.player.glMoveTo(-100 + 19.5, 10, -50);
+    frames(1);
+    EXPECT_FALSE(game.listed(game.spheres[0]));
+    EXPECT_TRUE(game.listed(game.spheres[1]));
+    frames(2);
+    EXPECT_FALSE(game.listed(game.spheres[0]));
+}
+
+TEST_F(GamePlayTest, SpheresExactlyTwentyApartDoNotTouch) {
+    game.player.glMoveTo(-100 + 20, 10, -50);
+    frames(1);
+    EXPECT_TRUE(game.listed(game.spheres[0]));
+}
+
+} // namespace
