@@ -11,12 +11,6 @@ namespace {
 const std::string gamePath = ZQ_GAME_PATH;
 const std::string wmClosePath = ZQ_WM_CLOSE_PATH;
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
 // Runs the game with OpenAL Soft writing what it plays into a WAV file, sends it some keys,
 // closes it, and answers the RMS amplitude sox measures in the file.
 class GameSoundTest : public ::testing::Test {
@@ -31,9 +25,7 @@ protected:
         ChildProcess game;
         EXPECT_TRUE(game.start(gamePath, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS="},
                                testOutputPath("game-" + name + "-stderr.txt")));
-        const std::string window = trimmed(
-            commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
-                          std::to_string(game.pid()) + " --name '^ZQUT Window$' | head -n 1"));
+        const std::string window = findGameWindow(game);
         EXPECT_FALSE(window.empty());
         commandOutput("sleep 0.3");
         if (!keys.empty())

@@ -10,19 +10,6 @@ namespace {
 const std::string gamePath = ZQ_GAME_PATH;
 const std::string wmClosePath = ZQ_WM_CLOSE_PATH;
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-// The game's top-level window, once it is visible; empty when it does not appear in time.
-std::string findGameWindow(const ChildProcess& game) {
-    return trimmed(commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                 std::to_string(game.pid()) +
-                                 " --name '^ZQUT Window$' | head -n 1"));
-}
-
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -106,6 +106,18 @@ std::string commandOutput(const std::string& command) {
     return output;
 }
 
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+std::string findGameWindow(const ChildProcess& game) {
+    return trimmed(commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
+                                 std::to_string(game.pid()) +
+                                 " --name '^ZQUT Window$' | head -n 1"));
+}
+
 std::string fileContents(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream contents;

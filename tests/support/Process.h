@@ -31,6 +31,13 @@ private:
 // Runs a shell command and returns its standard output.
 std::string commandOutput(const std::string& command);
 
+// The text without trailing newlines and blanks.
+std::string trimmed(std::string text);
+
+// The id of the game's visible top-level window "ZQUT Window" of that process, as xdotool
+// names it, once it appears; empty after 20 seconds without it.
+std::string findGameWindow(const ChildProcess& game);
+
 // Reads a whole file; empty when it cannot be read.
 std::string fileContents(const std::string& path);
 
