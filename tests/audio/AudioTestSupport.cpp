@@ -3,6 +3,7 @@
 #include "audio/ALCheck.h"
 #include "audio/AudioBase.h"
 #include "tests/support/Process.h"
+#include "tools/sounds/LittleEndian.h"
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
@@ -65,21 +66,6 @@ void closeLoopback() {
     alcCloseDevice(loopbackDevice);
     loopbackContext = nullptr;
     loopbackDevice = nullptr;
-}
-
-void put16(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8 & 0xff));
-}
-
-void put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    put16(bytes, value & 0xffff);
-    put16(bytes, value >> 16);
-}
-
-void putTag(std::vector<std::uint8_t>& bytes, const char* tag) {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 } // namespace
@@ -215,13 +201,13 @@ PcmSound risingTone(double seconds, double from, double to) {
 
 RiffBytes::RiffBytes(const char* riff, const char* wave) {
     putTag(content, riff);
-    put32(content, 0);
+    putLittle32(content, 0);
     putTag(content, wave);
 }
 
 RiffBytes& RiffBytes::chunk(const char* id, const std::vector<std::uint8_t>& body) {
     putTag(content, id);
-    put32(content, static_cast<std::uint32_t>(body.size()));
+    putLittle32(content, static_cast<std::uint32_t>(body.size()));
     content.insert(content.end(), body.begin(), body.end());
     if (body.size() % 2 != 0)
         content.push_back(0);
@@ -231,19 +217,20 @@ RiffBytes& RiffBytes::chunk(const char* id, const std::vector<std::uint8_t>& bod
 RiffBytes& RiffBytes::format(int tag, int channels, int rate, int bits, std::size_t size) {
     std::vector<std::uint8_t> body;
     const int frameBytes = channels * ((bits + 7) / 8);
-    put16(body, static_cast<std::uint32_t>(tag));
-    put16(body, static_cast<std::uint32_t>(channels));
-    put32(body, static_cast<std::uint32_t>(rate));
-    put32(body, static_cast<std::uint32_t>(rate * frameBytes));
-    put16(body, static_cast<std::uint32_t>(frameBytes));
-    put16(body, static_cast<std::uint32_t>(bits));
+    putLittle16(body, static_cast<std::uint32_t>(tag));
+    putLittle16(body, static_cast<std::uint32_t>(channels));
+    putLittle32(body, static_cast<std::uint32_t>(rate));
+    putLittle32(body, static_cast<std::uint32_t>(rate * frameBytes));
+    putLittle16(body, static_cast<std::uint32_t>(frameBytes));
+    putLittle16(body, static_cast<std::uint32_t>(bits));
     body.resize(std::max<std::size_t>(size, 16), 0);
     return chunk("fmt ", body);
 }
 
 RiffBytes& RiffBytes::data(const std::vector<std::uint8_t>& samples, std::size_t declared) {
     putTag(content, "data");
-    put32(content, static_cast<std::uint32_t>(declared == SIZE_MAX ? samples.size() : declared));
+    putLittle32(content,
+                static_cast<std::uint32_t>(declared == SIZE_MAX ? samples.size() : declared));
     content.insert(content.end(), samples.begin(), samples.end());
     return *this;
 }
@@ -259,7 +246,7 @@ std::vector<std::uint8_t> RiffBytes::bytes() const {
 std::vector<std::uint8_t> sampleBytes(const std::vector<std::int16_t>& samples) {
     std::vector<std::uint8_t> bytes;
     for (const std::int16_t sample : samples)
-        put16(bytes, static_cast<std::uint16_t>(sample));
+        putLittle16(bytes, static_cast<std::uint16_t>(sample));
     return bytes;
 }
 

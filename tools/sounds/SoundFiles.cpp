@@ -1,5 +1,7 @@
 #include "tools/sounds/SoundFiles.h"
 
+#include "tools/sounds/LittleEndian.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -8,21 +10,6 @@
 #include <cstring>
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8 & 0xff));
-}
-
-void put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    put16(bytes, value & 0xffff);
-    put16(bytes, value >> 16);
-}
-
-void putTag(std::vector<std::uint8_t>& bytes, const char* tag) {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(tag[i]));
-}
 
 void appendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
     out.insert(out.end(), page.header, page.header + page.header_len);
@@ -122,20 +109,20 @@ std::vector<std::uint8_t> wavFileBytes(const PcmSound& sound) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(44 + dataBytes);
     putTag(bytes, "RIFF");
-    put32(bytes, 36 + dataBytes);
+    putLittle32(bytes, 36 + dataBytes);
     putTag(bytes, "WAVE");
     putTag(bytes, "fmt ");
-    put32(bytes, 16);
-    put16(bytes, 1);
-    put16(bytes, static_cast<std::uint32_t>(sound.channels));
-    put32(bytes, static_cast<std::uint32_t>(sound.rate));
-    put32(bytes, static_cast<std::uint32_t>(sound.rate) * frameBytes);
-    put16(bytes, frameBytes);
-    put16(bytes, 16);
+    putLittle32(bytes, 16);
+    putLittle16(bytes, 1);
+    putLittle16(bytes, static_cast<std::uint32_t>(sound.channels));
+    putLittle32(bytes, static_cast<std::uint32_t>(sound.rate));
+    putLittle32(bytes, static_cast<std::uint32_t>(sound.rate) * frameBytes);
+    putLittle16(bytes, frameBytes);
+    putLittle16(bytes, 16);
     putTag(bytes, "data");
-    put32(bytes, dataBytes);
+    putLittle32(bytes, dataBytes);
     for (const std::int16_t sample : sound.samples)
-        put16(bytes, static_cast<std::uint16_t>(sample));
+        putLittle16(bytes, static_cast<std::uint16_t>(sample));
     return bytes;
 }
 
