@@ -174,6 +174,12 @@ void zq_AudioBase::startSource() {
     sleep(0.001);
 }
 
+double zq_AudioBase::sourceOffset() const {
+    ALfloat offset = 0.0f;
+    alCheck(alGetSourcef(source, AL_SEC_OFFSET, &offset));
+    return offset;
+}
+
 void zq_AudioBase::takeOggFormat(OggVorbis_File& file) {
     const vorbis_info* info = ov_info(&file, -1);
     if (info == nullptr)

@@ -97,6 +97,8 @@ protected:
     std::int32_t sourceState() const;
     // Plays the source from where it is and gives it a moment to start.
     void startSource();
+    // Seconds the source has played since the start of its queue.
+    double sourceOffset() const;
     // 16-bit mono for one channel, else 16-bit stereo; the stream's rate.
     void takeOggFormat(OggVorbis_File& file);
     // The path with '\' separators turned into '/'.

@@ -63,9 +63,7 @@ bool zq_AudioOggBuffer::play() {
 double zq_AudioOggBuffer::currentTime() const {
     if (!ready)
         return -1.0;
-    ALfloat offset = 0.0f;
-    alCheck(alGetSourcef(source, AL_SEC_OFFSET, &offset));
-    return offset + (nextBlock < blockCount ? blockTime[nextBlock] : length);
+    return sourceOffset() + (nextBlock < blockCount ? blockTime[nextBlock] : length);
 }
 
 void zq_AudioOggBuffer::seek(double seconds) {

@@ -49,9 +49,7 @@ bool zq_AudioStream::play() {
 double zq_AudioStream::currentTime() const {
     if (!ready)
         return -1.0;
-    ALfloat offset = 0.0f;
-    alCheck(alGetSourcef(source, AL_SEC_OFFSET, &offset));
-    return offset + pieceTime;
+    return sourceOffset() + pieceTime;
 }
 
 void zq_AudioStream::seek(double seconds) {
