@@ -123,12 +123,12 @@ void zq_GraphicsEngine::applyProjection(const zq_ProjectBase* projection) {
     }
 }
 
-void zq_GraphicsEngine::monoProjection() {
+void zq_GraphicsEngine::setUpProjection(const zq_ProjectBase* projection) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    if (displayLink)
-        applyProjection(displayLink->getProjection());
+    if (projection)
+        applyProjection(projection);
     else
         gluPerspective(40.0, static_cast<double>(width) / (height > 0 ? height : 1), 1.0, 6000.0);
     glMatrixMode(GL_MODELVIEW);
@@ -136,17 +136,12 @@ void zq_GraphicsEngine::monoProjection() {
     gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
 }
 
+void zq_GraphicsEngine::monoProjection() {
+    setUpProjection(displayLink ? displayLink->getProjection() : nullptr);
+}
+
 void zq_GraphicsEngine::eyeProjection(int eye) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    if (displayLink)
-        applyProjection(displayLink->getStereoProjection(eye));
-    else
-        gluPerspective(40.0, static_cast<double>(width) / (height > 0 ? height : 1), 1.0, 6000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
+    setUpProjection(displayLink ? displayLink->getStereoProjection(eye) : nullptr);
 }
 
 void zq_GraphicsEngine::applyCamera(const zq_Model& camera) {

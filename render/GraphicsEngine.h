@@ -49,6 +49,8 @@ public:
     static std::int32_t contextGeneration();
 
 private:
+    // Viewport, projection (the default perspective without one) and the identity view.
+    void setUpProjection(const zq_ProjectBase* projection);
     void monoProjection();
     void eyeProjection(int eye);
     void applyProjection(const zq_ProjectBase* projection);
