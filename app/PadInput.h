@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/Controllers.h"
+#include "platform/EventDevices.h"
 #include "platform/Keyboard.h"
 
 #include <cstdint>
+#include <string>
 
 // One game pad as the game sees it.
 struct zqut_PadState {
@@ -18,9 +21,11 @@ struct zqut_PadState {
     std::int32_t hat = 0;
 };
 
-// Up to 16 game pads with their axis and button maps, and pad 0 emulated from the keyboard
-// when no controller is attached. This platform offers no controller service, so the
-// emulation is all there is; the keyboard is read by scan code while the window has focus.
+// Up to 16 game pads with their axis and button maps, read from the kernel's event devices,
+// and pad 0 emulated from the keyboard when no controller is attached. Controllers plugged in
+// later are picked up within a second; one pulled out leaves its pad released and centred.
+// Like the keyboard, which is read by scan code, the pads count only while the window has
+// the focus.
 class zqut_PadInput {
 public:
     static constexpr int maximumPads = 16;
@@ -45,15 +50,29 @@ public:
     zqut_PadInput(const zqut_PadInput&) = delete;
     zqut_PadInput& operator=(const zqut_PadInput&) = delete;
 
-    // Opens the keyboard for the top-level window (an X window id) and looks for controllers.
+    // Opens the keyboard for the top-level window (an X window id), then the controllers.
+    // Fails only when the keyboard cannot be opened.
     int open(unsigned long window);
-    // Reads the keyboard and every controller; an error while the window lacks the focus.
+    // Looks for controllers in deviceFolder. Devices the user may not open are skipped; the
+    // first of them is reported once through the error facility with a hint. Always succeeds.
+    int openControllers();
+    // Reads the keyboard and every controller; an error while the window lacks the focus or
+    // when a controller was lost.
     int poll();
+    // Reads every controller without blocking and maps it into its pad; outside the
+    // foreground every pad reads as released and centred. An error when a controller was lost.
+    int pollControllers(bool foreground);
     // A copy of pad `index`; pad 0 without controllers comes from the keyboard, other pads
     // without a controller are all zero.
     zqut_PadState padState(int index) const;
     void close();
-    int controllerCount() const { return controllers; }
+    int controllerCount() const { return controllers.count(); }
+    // Where the next open takes its devices from (the kernel's when null); a source that
+    // is not the kernel's must outlive the pad input.
+    void useEventDevices(platform::EventDevices* devices);
+
+    // The folder of the event devices, read by the next open.
+    std::string deviceFolder = "/dev/input";
 
     PadSettings settings[maximumPads];
     // Keyboard scan codes of the emulated pad: the arrows, the key pairs of sticks 2 and 3
@@ -74,6 +93,13 @@ public:
     std::uint8_t keyTable[256] = {};
 
 private:
+    void mapController(int index, bool everyAxis);
+    void reportRefusal(const char* methodName);
+
     platform::KeyboardDevice keyboard;
-    int controllers = 0;
+    platform::KernelEventDevices kernelDevices;
+    platform::Controllers controllers{&kernelDevices};
+    zqut_PadState records[maximumPads];
+    // The records were cleared outside the foreground: the next mapping takes every axis.
+    bool recordsCleared = true;
 };
