@@ -181,7 +181,7 @@ void Controllers::consider(const EventDeviceEntry& entry) {
     const std::string path = folder + "/" + entry.name;
     const int descriptor = devices->open(path);
     if (descriptor < 0) {
-        // Other failures (the node just went, no descriptors left) are tried again later.
+        // Other failures (the node just went, no descriptors left) are just tried again.
         if (descriptor == -EACCES || descriptor == -EPERM)
             refuse(entry, path, -descriptor);
         return;
@@ -197,13 +197,15 @@ void Controllers::consider(const EventDeviceEntry& entry) {
 }
 
 void Controllers::refuse(const EventDeviceEntry& entry, const std::string& path, int error) {
-    rejected.push_back(entry);
-    if (refusalKept)
-        return;
     // On a desktop the seat may open its game controllers but not its keyboards and mice:
-    // only a refused device that may be a controller is worth a hint.
+    // only a refused device that may be a controller is worth a hint, and worth trying again
+    // at every look, since the seat's access often arrives a moment after the node.
     EventDeviceCapabilities capabilities;
-    if (devices->capabilitiesOf(entry.name, capabilities) && !isController(capabilities))
+    if (devices->capabilitiesOf(entry.name, capabilities) && !isController(capabilities)) {
+        rejected.push_back(entry);
+        return;
+    }
+    if (refusalKept)
         return;
     refusal.path = path;
     refusal.error = error;

@@ -109,7 +109,7 @@ private:
     EventDevices* devices;
     std::string folder;
     Slot slots[maximumControllers];
-    // Nodes that are no controllers or may not be opened: tried again once they change.
+    // Nodes that are no controllers: looked at again only when they are made anew.
     std::vector<EventDeviceEntry> rejected;
     std::uint32_t lastScan = 0;
     ControllerRefusal refusal;

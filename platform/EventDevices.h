@@ -11,8 +11,8 @@ namespace platform {
 constexpr int keyCodeCount = 0x300;
 constexpr int absoluteAxisCount = 0x40;
 
-// One device node of an event-device folder. The identity changes when the node is made
-// anew or its permissions change, so a device refused once is tried again only then.
+// One device node of an event-device folder, with what tells a node made anew for another
+// device from the one seen before under the same name.
 struct EventDeviceEntry {
     std::string name; // "event7"
     std::uint64_t node = 0;

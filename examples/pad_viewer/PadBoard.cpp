@@ -9,14 +9,14 @@ namespace {
 
 constexpr double panelWidth = 200;
 constexpr double panelHeight = 150;
-// Axis bars: 100 wide, centred at this x, one every 15 units from the top.
-constexpr double barCentre = -40;
-constexpr double barHalfWidth = 50;
+// Axis bars: 90 wide, centred at this x, one every 15 units from the top.
+constexpr double barCentre = -47;
+constexpr double barHalfWidth = 45;
 constexpr double barTop = 52;
 constexpr double barStep = 15;
 constexpr double barHeight = 10;
 // The hat ring and the direction cross, beside the bars.
-constexpr double hatX = 38;
+constexpr double hatX = 30;
 constexpr double hatY = 25;
 constexpr double hatRadius = 21;
 constexpr double flagsX = 80;
