@@ -34,25 +34,18 @@ zq_Material flat(double red, double green, double blue) {
     return material;
 }
 
-const zq_Material& panelColour() {
-    static const zq_Material material = flat(0.14, 0.14, 0.17);
-    return material;
-}
-const zq_Material& offColour() {
-    static const zq_Material material = flat(0.30, 0.30, 0.34);
-    return material;
-}
-const zq_Material& onColour() {
-    static const zq_Material material = flat(1.0, 0.82, 0.2);
-    return material;
-}
-const zq_Material& horizontalColour() {
-    static const zq_Material material = flat(0.3, 0.6, 1.0);
-    return material;
-}
-const zq_Material& verticalColour() {
-    static const zq_Material material = flat(0.4, 0.9, 0.4);
-    return material;
+// The board's colours, made once.
+struct Colours {
+    zq_Material panel = flat(0.14, 0.14, 0.17);
+    zq_Material off = flat(0.30, 0.30, 0.34);
+    zq_Material on = flat(1.0, 0.82, 0.2);
+    zq_Material horizontal = flat(0.3, 0.6, 1.0);
+    zq_Material vertical = flat(0.4, 0.9, 0.4);
+};
+
+const Colours& colours() {
+    static const Colours made;
+    return made;
 }
 
 // A block of the board: `depth` puts backgrounds behind what is drawn on them.
@@ -82,27 +75,27 @@ void PadBoard::layOut(int index) {
     const double y = height / 2.0 - panelHeight * (index / 4 + 0.5);
     panelX[index] = x;
     panelY[index] = y;
-    place(panel.background, block, x, y, panelWidth - 10, panelHeight - 10, -4, panelColour());
+    place(panel.background, block, x, y, panelWidth - 10, panelHeight - 10, -4, colours().panel);
     for (int axis = 0; axis < 6; ++axis) {
         place(panel.tracks[axis], block, x + barCentre, y + barTop - barStep * axis,
-              2 * barHalfWidth, barHeight, -2, offColour());
+              2 * barHalfWidth, barHeight, -2, colours().off);
         place(panel.fills[axis], block, x + barCentre, y + barTop - barStep * axis, 1, barHeight, 0,
-              axis % 2 == 0 ? horizontalColour() : verticalColour());
+              axis % 2 == 0 ? colours().horizontal : colours().vertical);
     }
     for (int direction = 0; direction < 9; ++direction) {
         const double angle = direction * M_PI / 4;
         const double radius = direction < 8 ? hatRadius : 0;
         // Whole pixels, so that every cell looks the same.
         place(panel.hat[direction], block, x + hatX + std::round(radius * std::sin(angle)),
-              y + hatY + std::round(radius * std::cos(angle)), cell, cell, 0, offColour());
+              y + hatY + std::round(radius * std::cos(angle)), cell, cell, 0, colours().off);
     }
     const double flagOffsets[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
     for (int flag = 0; flag < 4; ++flag)
         place(panel.flags[flag], block, x + flagsX + flagOffsets[flag][0] * (cell + 2),
-              y + hatY + flagOffsets[flag][1] * (cell + 2), cell, cell, 0, offColour());
+              y + hatY + flagOffsets[flag][1] * (cell + 2), cell, cell, 0, colours().off);
     for (int button = 0; button < 32; ++button)
         place(panel.buttons[button], block, x + buttonLeft + buttonStep * (button % 16),
-              y + buttonTop - buttonStep * (button / 16), cell, cell, 0, offColour());
+              y + buttonTop - buttonStep * (button / 16), cell, cell, 0, colours().off);
 }
 
 void PadBoard::addTo(zq_Scene& scene) {
@@ -161,10 +154,10 @@ void PadBoard::showPad(int index, const zqut_PadState& pad) {
     // The nearest of the eight directions; the centre when the hat is centred.
     const int lit = pad.hat < 0 ? 8 : static_cast<int>((pad.hat + 2250LL) / 4500 % 8);
     for (int direction = 0; direction < 9; ++direction)
-        panel.hat[direction].setMaterial(direction == lit ? onColour() : offColour());
+        panel.hat[direction].setMaterial(direction == lit ? colours().on : colours().off);
     const bool flags[4] = {pad.up != 0, pad.down != 0, pad.left != 0, pad.right != 0};
     for (int flag = 0; flag < 4; ++flag)
-        panel.flags[flag].setMaterial(flags[flag] ? onColour() : offColour());
+        panel.flags[flag].setMaterial(flags[flag] ? colours().on : colours().off);
     for (int button = 0; button < 32; ++button)
-        panel.buttons[button].setMaterial(pad.buttons[button] ? onColour() : offColour());
+        panel.buttons[button].setMaterial(pad.buttons[button] ? colours().on : colours().off);
 }

@@ -2,7 +2,6 @@
 #include "model/Model.h"
 #include "render/GraphicsEngine.h"
 #include "scene/Light.h"
-#include "scene/PresetMaterials.h"
 #include "scene/Scene.h"
 #include "tests/support/FakeEventDevices.h"
 #include "tests/support/ImageCompare.h"
@@ -50,7 +49,6 @@ void holdControllers(FakeEventDevices& fake, zqut_PadInput& pad) {
 TEST(PadViewer, MatchesThePictureInTheDocumentation) {
     OffscreenGL gl(PadBoard::width, PadBoard::height);
     ASSERT_TRUE(gl.ok()) << gl.problem();
-    zq_SetupPresetMaterials();
 
     FakeEventDevices fake;
     zqut_PadInput pad;
@@ -59,12 +57,11 @@ TEST(PadViewer, MatchesThePictureInTheDocumentation) {
     for (int index = 0; index < zqut_PadInput::maximumPads; ++index)
         records[index] = pad.padState(index);
 
+    // The application's scene has a light, so the board is drawn lit; its flat colours
+    // come out the same under a light of any kind and direction.
     zq_Scene scene;
     zq_Light light(zq_ParallelLight);
     zq_Model lightModel(&light);
-    lightModel.setMaterial(zqMaterial::White());
-    lightModel.getMaterial().setAmbientDiffuse(1.0, 1.0, 1.0);
-    lightModel.glFocus(-1, -1, -1);
     scene.addModel(&lightModel);
     zq_Model camera;
     camera.glMoveTo(0, 0, 100);

@@ -18,6 +18,19 @@ std::string eventName(int number) {
     return "event" + std::to_string(number);
 }
 
+// One controller, event0, found at time 0.
+class OneController : public ::testing::Test {
+protected:
+    void open(const platform::EventDeviceCapabilities& capabilities = FakeEventDevices::gamepad()) {
+        fake.add("event0", capabilities);
+        controllers.open(FakeEventDevices::folder, 0);
+        ASSERT_EQ(controllers.count(), 1);
+    }
+
+    FakeEventDevices fake; // outlives the controllers
+    Controllers controllers{&fake};
+};
+
 TEST(Controllers, SlotsFollowTheDeviceNumbersAndKeyboardsAreLeftAlone) {
     FakeEventDevices fake;
     fake.add("event10", FakeEventDevices::gamepad());
@@ -127,11 +140,8 @@ TEST(Controllers, TheRescanIntervalHoldsAcrossTheClocksWrap) {
     EXPECT_EQ(controllers.count(), 1);
 }
 
-TEST(Controllers, DroppedEventsAreReplacedByTheDevicesStateAtTheNextReport) {
-    FakeEventDevices fake;
-    fake.add("event0", FakeEventDevices::gamepad(0, 255));
-    Controllers controllers(&fake);
-    controllers.open(FakeEventDevices::folder, 0);
+TEST_F(OneController, DroppedEventsAreReplacedByTheDevicesStateAtTheNextReport) {
+    open(FakeEventDevices::gamepad(0, 255));
     fake.send("event0", EV_ABS, ABS_X, 255);
     fake.send("event0", EV_KEY, BTN_SOUTH, 1);
     fake.sendReport("event0");
@@ -159,11 +169,8 @@ TEST(Controllers, DroppedEventsAreReplacedByTheDevicesStateAtTheNextReport) {
         EXPECT_TRUE(moved) << "every axis is taken anew after a drop";
 }
 
-TEST(Controllers, ADeviceThatGoesWhileItsStateIsReadAgainIsLost) {
-    FakeEventDevices fake;
-    fake.add("event0", FakeEventDevices::gamepad());
-    Controllers controllers(&fake);
-    controllers.open(FakeEventDevices::folder, 0);
+TEST_F(OneController, ADeviceThatGoesWhileItsStateIsReadAgainIsLost) {
+    open();
     fake.send("event0", EV_SYN, SYN_DROPPED, 0);
     fake.sendReport("event0");
     fake.device("event0").gone = true;
@@ -171,11 +178,8 @@ TEST(Controllers, ADeviceThatGoesWhileItsStateIsReadAgainIsLost) {
     EXPECT_EQ(controllers.count(), 0);
 }
 
-TEST(Controllers, AnEventCutInTwoIsReadWhole) {
-    FakeEventDevices fake;
-    fake.add("event0", FakeEventDevices::gamepad());
-    Controllers controllers(&fake);
-    controllers.open(FakeEventDevices::folder, 0);
+TEST_F(OneController, AnEventCutInTwoIsReadWhole) {
+    open();
     input_event event{};
     event.type = EV_KEY;
     event.code = BTN_WEST;
@@ -189,11 +193,8 @@ TEST(Controllers, AnEventCutInTwoIsReadWhole) {
     EXPECT_EQ(controllers.state(0).buttons[3], 1);
 }
 
-TEST(Controllers, AFloodingDeviceDoesNotHoldTheFrame) {
-    FakeEventDevices fake;
-    fake.add("event0", FakeEventDevices::gamepad(0, 2000));
-    Controllers controllers(&fake);
-    controllers.open(FakeEventDevices::folder, 0);
+TEST_F(OneController, AFloodingDeviceDoesNotHoldTheFrame) {
+    open(FakeEventDevices::gamepad(0, 2000));
     // More than one update reads; the pipe holds them all.
     constexpr int events = 2000;
     for (int value = 1; value <= events; ++value)
