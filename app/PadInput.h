@@ -62,8 +62,9 @@ public:
     // Reads every controller without blocking and maps it into its pad; outside the
     // foreground every pad reads as released and centred. An error when a controller was lost.
     int pollControllers(bool foreground);
-    // A copy of pad `index`; pad 0 without controllers comes from the keyboard, other pads
-    // without a controller are all zero.
+    // A copy of pad `index`. A pad whose controller was pulled out reads released with the
+    // hat centred; pad 0 without controllers comes from the keyboard; other pads without a
+    // controller are all zero.
     zqut_PadState padState(int index) const;
     void close();
     int controllerCount() const { return controllers.count(); }
