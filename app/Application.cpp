@@ -52,8 +52,10 @@ zqut_Application::zqut_Application() : frameRate(60, true) {
     cameraControlEnabled = false;
     currentCamera = &camera;
 
-    // Keys already down at start are Held in the first frame, never Pressed.
-    zqut_RecordPreviousStates(*glWindow);
+    // Keys already down at start are Held, never Pressed: the look at construction stands for
+    // both the previous and the current states until the first frame takes its own.
+    recordInput();
+    recordInput();
     padAvailable = false;
 }
 
@@ -113,16 +115,28 @@ void zqut_Application::show() {
     fullScreen.bind(mainWindow.get(), glWindow.get());
 }
 
+void zqut_Application::recordInput() {
+    zqut_InputSnapshot now;
+    glWindow->readKeyStates(now.keys, now.namedKeys);
+    for (int button = 0; button < 3; ++button)
+        now.buttons[button] = glWindow->isMouseButtonDown(button, false) ? 1 : 0;
+    zqut_RecordPreviousStates(now);
+}
+
 zqut_KeyPhase zqut_Application::keyState(unsigned char code) const {
-    return zqut_KeyState(*glWindow, code);
+    return zqut_KeyState(code);
 }
 
 zqut_KeyPhase zqut_Application::specialKeyState(int namedKey) const {
-    return zqut_SpecialKeyState(*glWindow, namedKey);
+    return zqut_SpecialKeyState(namedKey);
+}
+
+zqut_KeyPhase zqut_Application::mouseButtonState(int button) const {
+    return zqut_MouseButtonState(button);
 }
 
 bool zqut_Application::nextFrame(bool forceDraw) {
-    zqut_RecordPreviousStates(*glWindow);
+    recordInput();
     if (frameRateValue != 0)
         frameRate.waitFrame();
 
@@ -140,8 +154,7 @@ bool zqut_Application::nextFrame(bool forceDraw) {
     if (Fl::check() == 0)
         return false;
 
-    const bool alt =
-        glWindow->isNamedKeyDown(AltLeft, false) || glWindow->isNamedKeyDown(AltRight, false);
+    const bool alt = zqut_NamedKeyDown(AltLeft) || zqut_NamedKeyDown(AltRight);
     if (alt && specialKeyState(Enter) == Pressed) {
         if (fullScreen.isActive())
             fullScreen.leave();

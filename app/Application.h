@@ -51,10 +51,15 @@ public:
     // False once no window of the process is shown any more.
     bool nextFrame(bool forceDraw);
 
+    // Phases from the keyboard as the frame's start saw it, the same for every query of a frame.
     zqut_KeyPhase keyState(unsigned char code) const;
     zqut_KeyPhase specialKeyState(int namedKey) const;
+    zqut_KeyPhase mouseButtonState(int button) const;
 
 protected:
+    // Takes this frame's look at the keyboard and mouse buttons for the phase queries.
+    void recordInput();
+
     std::unique_ptr<Fl_Window> mainWindow;
     std::unique_ptr<zq_Window> glWindow;
     zqut_FrameRate frameRate;

@@ -1,5 +1,6 @@
 #include "app/MouseInput.h"
 
+#include "app/InputState.h"
 #include "window/Window.h"
 
 // Without a window the reader answers as for a cursor outside one.
@@ -20,5 +21,7 @@ int zqut_WindowMouseInput::takeWheelDelta() {
 }
 
 bool zqut_WindowMouseInput::isNamedKeyDown(int key, bool insideOnly) const {
-    return window != nullptr && window->isNamedKeyDown(key, insideOnly);
+    if (window == nullptr || (insideOnly && !window->isMouseInside()))
+        return false;
+    return zqut_NamedKeyDown(key);
 }

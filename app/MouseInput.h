@@ -18,7 +18,8 @@ public:
     virtual bool isNamedKeyDown(int key, bool insideOnly) const = 0;
 };
 
-// Reads the mouse of an OpenGL window (not owned; it must outlive the reader). Without a
+// Reads the mouse of an OpenGL window (not owned; it must outlive the reader), and the keys
+// from the frame's keyboard snapshot (app/InputState.h), as the key phases do. Without a
 // window: no button or key down, position (-1, -1), no wheel.
 class zqut_WindowMouseInput : public zqut_MouseInput {
 public:

@@ -125,12 +125,12 @@ bool zq_Window::isKeyDown(char key, bool insideOnly) const {
     return Fl::get_key(static_cast<unsigned char>(key)) != 0;
 }
 
-void zq_Window::readKeyStates(std::uint8_t (&keys)[255],
+void zq_Window::readKeyStates(std::uint8_t (&keys)[256],
                               std::uint8_t (&namedKeys)[zq_NamedKeyCount]) const {
     // Fl::get_key asks the X server for the whole keymap on every call; one call refreshes
     // FLTK's copy, and Fl::event_key reads the other keys from it.
     Fl::get_key(0);
-    for (int code = 0; code < 255; ++code)
+    for (int code = 0; code < 256; ++code)
         keys[code] = Fl::event_key(code) ? 1 : 0;
     for (int key = 0; key < zq_NamedKeyCount; ++key)
         namedKeys[key] = Fl::event_key(zq_NamedKeyCode(key)) ? 1 : 0;

@@ -28,9 +28,9 @@ public:
     bool renderFrame(bool draw);
 
     bool isKeyDown(char key, bool insideOnly) const;
-    // Every character key (codes 0 ... 254) and every named key as isKeyDown and
-    // isNamedKeyDown would answer them now, from one look at the keyboard.
-    void readKeyStates(std::uint8_t (&keys)[255],
+    // Every character key (codes 0 ... 255) and every named key as isKeyDown and
+    // isNamedKeyDown would answer them now, from one look at the keyboard (one X round trip).
+    void readKeyStates(std::uint8_t (&keys)[256],
                        std::uint8_t (&namedKeys)[zq_NamedKeyCount]) const;
     bool isNamedKeyDown(int key, bool insideOnly) const;
     // Buttons 0 left, 1 middle, 2 right, as seen in the last handled event.

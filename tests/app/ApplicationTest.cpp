@@ -7,6 +7,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,25 +69,33 @@ TEST_F(ApplicationTest, ResizedWindowIsFilledByTheOpenGLWindow) {
     EXPECT_EQ(app.gl().h(), 600);
 }
 
-// A key goes down or up while the game simulates, after the frame recorded the states.
-TEST_F(ApplicationTest, KeyPhasesGoPressedHeldReleasedIdle) {
+// Each frame's phases come from one look at the keyboard when the frame starts: a key that
+// goes down after the game asked in one frame is Pressed in the next, once.
+TEST_F(ApplicationTest, KeyPhasesGoPressedHeldReleasedIdleOnePhasePerFrame) {
     TestApplication app;
     app.show();
     ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.keyState('z'), Idle);
     xdotool("keydown z");
-    EXPECT_EQ(app.keyState('z'), Pressed);
-    EXPECT_EQ(app.keyState('z'), Pressed) << "asking twice in a frame answers the same";
-    ASSERT_TRUE(app.nextFrame(false));
-    EXPECT_EQ(app.keyState('z'), Held);
+    EXPECT_EQ(app.keyState('z'), Idle) << "a frame answers from its own look";
+    std::string phases;
+    for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_TRUE(app.nextFrame(false));
+        const zqut_KeyPhase first = app.keyState('z');
+        EXPECT_EQ(app.keyState('z'), first) << "asking twice in a frame answers the same";
+        phases += std::to_string(first);
+    }
+    EXPECT_EQ(phases, "2333") << "Pressed once, then Held";
     xdotool("keyup z");
+    EXPECT_EQ(app.keyState('z'), Held);
+    ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.keyState('z'), Released);
     ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.keyState('z'), Idle);
     EXPECT_EQ(app.keyState(255), Idle);
 }
 
-TEST_F(ApplicationTest, KeyPressedAndReleasedBetweenTwoLooksIsNeverSeen) {
+TEST_F(ApplicationTest, KeyPressedAndReleasedBetweenTwoFramesIsNeverSeen) {
     TestApplication app;
     app.show();
     ASSERT_TRUE(app.nextFrame(false));
@@ -96,10 +105,25 @@ TEST_F(ApplicationTest, KeyPressedAndReleasedBetweenTwoLooksIsNeverSeen) {
     EXPECT_EQ(app.keyState('z'), Idle);
 }
 
+// Asking the X server for every query was a round trip each, and the cause of lost presses.
+TEST_F(ApplicationTest, KeyQueriesAskTheXServerNothing) {
+    TestApplication app;
+    app.show();
+    ASSERT_TRUE(app.nextFrame(false));
+    const unsigned long before = XNextRequest(fl_display);
+    for (const unsigned char key : {'z', 'a', 's', ' '})
+        app.keyState(key);
+    for (const int key : {Up, Down, Left, Right, Enter, AltLeft})
+        app.specialKeyState(key);
+    EXPECT_EQ(XNextRequest(fl_display), before);
+}
+
 TEST_F(ApplicationTest, KeyHeldBeforeStartIsHeldInTheFirstFrame) {
     xdotool("keydown Return");
     TestApplication app;
     app.show();
+    EXPECT_EQ(app.specialKeyState(Enter), Held);
+    ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.specialKeyState(Enter), Held);
     xdotool("keyup Return");
 }

@@ -41,11 +41,11 @@ protected:
         }
     }
 
-    // One frame in which the keys go down (or up) while the frame waits for its time, as a
-    // player's key does: after the frame recorded the previous states.
+    // One frame that is the first to see the keys down (or up): they went down after the
+    // previous frame's look at the keyboard.
     void frameWith(const std::string& keys) {
-        ASSERT_TRUE(game.nextFrame(false));
         xdotool(keys);
+        ASSERT_TRUE(game.nextFrame(false));
         game.simulateFrame();
     }
 
