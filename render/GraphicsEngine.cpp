@@ -254,6 +254,11 @@ bool zq_GraphicsEngine::setupLights() {
         glLightfv(slot, GL_AMBIENT, material.getAmbient().data());
         glLightfv(slot, GL_DIFFUSE, material.getDiffuse().data());
         glLightfv(slot, GL_SPECULAR, material.getSpecular().data());
+        // A slot keeps what its last light sent: a light without a cone clears a spot's.
+        const auto noCone = [&] {
+            glLightf(slot, GL_SPOT_CUTOFF, 180.0f);
+            glLightf(slot, GL_SPOT_EXPONENT, 0.0f);
+        };
         const auto attenuate = [&] {
             glLightf(slot, GL_LINEAR_ATTENUATION, static_cast<float>(light.getAttenuation(0)));
             glLightf(slot, GL_QUADRATIC_ATTENUATION, static_cast<float>(light.getAttenuation(1)));
@@ -265,6 +270,7 @@ bool zq_GraphicsEngine::setupLights() {
             const float position[4] = {static_cast<float>(-d.x), static_cast<float>(-d.y),
                                        static_cast<float>(-d.z), 0.0f};
             glLightfv(slot, GL_POSITION, position);
+            noCone();
             break;
         }
         case zq_PointLight: {
@@ -273,7 +279,7 @@ bool zq_GraphicsEngine::setupLights() {
                                        static_cast<float>(p.z), 1.0f};
             glLightfv(slot, GL_POSITION, position);
             attenuate();
-            glLightf(slot, GL_SPOT_CUTOFF, 180.0f);
+            noCone();
             break;
         }
         case zq_SpotLight: {

@@ -330,6 +330,51 @@ TEST_F(RenderTest, PointAndSpotLightsSendTheirParameters) {
     EXPECT_NEAR(value[1], -1.0f, 1e-6);
 }
 
+struct SlotReuseCase {
+    const char* name;
+    zq_LightType type;
+};
+
+class LightSlotReuse : public RenderTest, public ::testing::WithParamInterface<SlotReuseCase> {};
+
+// A narrow spot turned away from the face leaves light slot 0 to a light that has no cone.
+TEST_P(LightSlotReuse, LightAfterASpotInTheSameSlotKeepsNoCone) {
+    zq_Material white;
+    white.setAmbient(0, 0, 0);
+    white.setDiffuse(1, 1, 1);
+    white.setSpecular(0, 0, 0);
+    addSquare(10, white);
+    zq_Light spot(zq_SpotLight);
+    spot.setSpotCutOff(0.1);
+    spot.setSpotExponent(5.0);
+    zq_Model spotModel(&spot);
+    spotModel.glVec(0, 0, 1);
+    spotModel.setMaterial(white);
+    scene.addModel(&spotModel);
+    draw();
+    ASSERT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+
+    zq_Light next(GetParam().type);
+    zq_Model nextModel(&next);
+    nextModel.glVec(0, 0, -1); // shining onto the face from the camera's side
+    nextModel.setMaterial(white);
+    scene.removeModel(&spotModel);
+    scene.addModel(&nextModel);
+    draw();
+    EXPECT_TRUE(near(centre(), 255, 255, 255)) << describe(centre());
+    GLfloat value = 0;
+    glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &value);
+    EXPECT_EQ(value, 180.0f);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_EXPONENT, &value);
+    EXPECT_EQ(value, 0.0f);
+}
+
+const SlotReuseCase slotReuseCases[] = {
+    {"Parallel", zq_ParallelLight},
+    {"Point", zq_PointLight},
+};
+INSTANTIATE_TEST_SUITE_P(Types, LightSlotReuse, ::testing::ValuesIn(slotReuseCases), CaseName());
+
 TEST_F(RenderTest, NewProjectionOnTheDisplayLinkIsApplied) {
     const zq_Ortho ortho(-2, 2, -2, 2, 0, 100);
     scene.setProjection(&ortho);
