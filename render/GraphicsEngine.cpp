@@ -50,6 +50,12 @@ void zq_GraphicsEngine::attach(int newWidth, int newHeight) {
     textureDraw.setReuse(true);
 }
 
+void zq_GraphicsEngine::setDisplayLink(zq_DisplayLink* link) {
+    displayLink = link;
+    cachedDisplayID = -1;
+    cachedChangeCount = -1;
+}
+
 void zq_GraphicsEngine::resize(int newWidth, int newHeight) {
     width = newWidth;
     height = newHeight;

@@ -26,8 +26,9 @@ public:
     // Called once by the window's constructor: a new context generation, no display link,
     // the drawable size, client vertex arrays on.
     void attach(int width, int height);
-    // Not owned; the next frame re-applies projection and fog.
-    void setDisplayLink(zq_DisplayLink* link) { displayLink = link; }
+    // Not owned; the next frame re-applies projection and fog, also for a link that happens
+    // to carry the display ID and change count the engine saw last (IDs are reused).
+    void setDisplayLink(zq_DisplayLink* link);
     zq_DisplayLink* getDisplayLink() const { return displayLink; }
     // The projection is applied again at the next mono frame.
     void resize(int width, int height);
