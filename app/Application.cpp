@@ -1,9 +1,9 @@
 #include "app/Application.h"
 
 #include "app/CameraController.h"
-#include "platform/Display.h"
 #include "platform/ModulePath.h"
 #include "scene/PresetMaterials.h"
+#include "window/DisplayConnection.h"
 #include "window/Window.h"
 
 #include <FL/Fl.H>
@@ -69,14 +69,8 @@ zqut_Application::~zqut_Application() {
 }
 
 bool zqut_Application::canOpenWindows(std::string& problem) {
-    _XDisplay* probe = platform::openDisplay(problem);
-    if (!probe)
+    if (!zq_ConnectDisplay(problem))
         return false;
-    // FLTK opens its own connection (with its error handlers and locale) while the probe is
-    // still connected: an idle X server resets when its last client leaves and refuses
-    // connections meanwhile.
-    fl_open_display();
-    platform::closeDisplay(probe);
     if (!zq_Window::canDoOpenGL()) {
         problem = "the X display offers no OpenGL visual";
         return false;

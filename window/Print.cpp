@@ -1,5 +1,6 @@
 #include "window/Print.h"
 
+#include "window/DisplayConnection.h"
 #include "window/LineWindow.h"
 
 #include <cstdarg>
@@ -10,6 +11,11 @@ namespace {
 int printTarget = PrintWindow;
 zq_LineWindow* messageWindow = nullptr; // plain pointer: usable during static destruction
 std::FILE* printFile = nullptr;
+
+void writeLine(std::FILE* stream, const char* text) {
+    std::fprintf(stream, "%s\n", text);
+    std::fflush(stream);
+}
 } // namespace
 
 void zq_PrintLine(const char* text) {
@@ -17,17 +23,20 @@ void zq_PrintLine(const char* text) {
         text = "";
     switch (printTarget) {
     case PrintStdout:
-        std::fprintf(stdout, "%s\n", text);
-        std::fflush(stdout);
-        break;
-    case PrintStderr:
-        std::fprintf(stderr, "%s\n", text);
-        std::fflush(stderr);
+        writeLine(stdout, text);
         break;
     case PrintWindow:
+        // Without a display there is no window to show: standard error stands in.
+        if (!zq_ConnectDisplay()) {
+            writeLine(stderr, text);
+            break;
+        }
         if (!messageWindow)
             messageWindow = new zq_LineWindow("ZQ PutStr Window");
         messageWindow->addText(text);
+        break;
+    case PrintStderr:
+        writeLine(stderr, text);
         break;
     case PrintFile:
         if (printFile) {

@@ -1,5 +1,6 @@
 #include "window/Report.h"
 
+#include "window/DisplayConnection.h"
 #include "window/LineWindow.h"
 
 #include <FL/fl_ask.H>
@@ -109,7 +110,13 @@ bool zq_FlushReport() {
     const zq_ErrorRecord record = std::move(f->queue.front());
     f->queue.pop_front();
     const std::string text = record.text();
-    switch (f->mode) {
+    int mode = f->mode;
+    // Without a display there is no dialog or window to show: standard error stands in.
+    const bool needsDisplay = mode == ReportAlert || mode == ReportAlertQueued ||
+                              mode == ReportWindow || mode == ReportWindowQueued;
+    if (needsDisplay && !zq_ConnectDisplay())
+        mode = ReportStderr;
+    switch (mode) {
     case ReportAlert:
     case ReportAlertQueued:
         fl_alert("%s", text.c_str());
