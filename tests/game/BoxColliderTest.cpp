@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -216,5 +218,192 @@ const SweepCase sweepCases[] = {
     {"FallingOntoTheTop", {0.0, 20.2, 3.0}, {0.0, -15.0, 0.0}, true, {0.0, 8.5, 3.0}},
 };
 INSTANTIATE_TEST_SUITE_P(Motions, BlockSweep, ::testing::ValuesIn(sweepCases), CaseName());
+
+// Where the sweep starts and which way it goes, for motions of several lengths.
+struct CostCase {
+    const char* name;
+    zq_Vector start;
+    zq_Vector startPerLength; // added to the start for each unit of the motion's length
+    zq_Vector direction;
+    bool touches;
+    zq_Vector stop;
+};
+
+class SweepCost : public ThickBlock, public ::testing::WithParamInterface<CostCase> {};
+
+TEST_P(SweepCost, DoesNotGrowWithTheLengthOfTheMotion) {
+    const CostCase& sweep = GetParam();
+    for (const double length : {10.0, 1e3, 1e6}) {
+        const zq_Vector start = sweep.start + sweep.startPerLength * length;
+        zq_Vector push;
+        collider.offsetQueries = 0;
+        ASSERT_EQ(collider.sweptSphereTest(start, 1.0, sweep.direction * length, push),
+                  sweep.touches)
+            << "length " << length;
+        if (sweep.touches) {
+            EXPECT_TRUE(sameVector(start + sweep.direction * length - push, sweep.stop, 1e-6))
+                << "length " << length;
+        }
+        EXPECT_LE(collider.offsetQueries, 30) << "length " << length;
+    }
+}
+
+const CostCase costCases[] = {
+    {"FallingBesideTheBlock", {20.0, 0.0, 0.0}, {0.0, 0.5, 0.0}, {0.0, -1.0, 0.0}, false, {}},
+    {"FallingFromHighOntoTheTop",
+     {0.0, 8.7, 3.0},
+     {0.0, 0.5, 0.0},
+     {0.0, -1.0, 0.0},
+     true,
+     {0.0, 8.5, 3.0}},
+    {"FlyingFarAbove", {-5.0, 50.0, 0.0}, {}, {0.6, 0.0, 0.8}, false, {}},
+    {"DiagonallyIntoAnEdge",
+     {-9.5, 9.5, 0.0},
+     {-0.5, 0.5, 0.0},
+     {std::sqrt(0.5), -std::sqrt(0.5), 0.0},
+     true,
+     {-7.5 - std::sqrt(0.5), 7.5 + std::sqrt(0.5), 0.0}},
+};
+INSTANTIATE_TEST_SUITE_P(Motions, SweepCost, ::testing::ValuesIn(costCases), CaseName());
+
+// The test the collider must agree with: every step of the motion in turn, then the end.
+bool everyStep(zqut_BoxCollider& collider, const zq_Vector& position, double radius,
+               const zq_Vector& motion, zq_Vector& push) {
+    const double length = motion.length();
+    if (length < 1e-8)
+        return collider.sphereTest(position, radius, push);
+    if (length < collider.step)
+        return collider.sphereTest(position + motion, radius, push);
+    const zq_Vector direction = motion / length;
+    const double steps = std::floor(length / collider.step);
+    for (double index = 1; index <= steps; ++index) {
+        const double travelled = index * collider.step;
+        if (collider.sphereTest(position + direction * travelled, radius, push)) {
+            push += direction * (length - travelled);
+            return true;
+        }
+    }
+    return collider.sphereTest(position + motion, radius, push);
+}
+
+struct AgreementCase {
+    const char* name;
+    zq_Vector size;
+    double heading;  // of the box's model
+    zq_Vector scale; // of its parent
+    double step;
+    int motions;
+};
+
+class SweepAgreement : public ::testing::TestWithParam<AgreementCase> {};
+
+TEST_P(SweepAgreement, FindsTheSameStepAsTestingEveryStep) {
+    const AgreementCase& shape = GetParam();
+    zq_Model parent;
+    ASSERT_TRUE(parent.setScale(shape.scale.x, shape.scale.y, shape.scale.z));
+    zq_Model box;
+    ASSERT_TRUE(box.setParent(&parent));
+    ASSERT_TRUE(box.glMoveTo(3.0, -2.0, 1.0));
+    ASSERT_TRUE(box.glAngle(shape.heading, 0.2, 0.0));
+    zqut_BoxCollider collider;
+    collider.setSize(shape.size.x, shape.size.y, shape.size.z);
+    collider.setModel(&box);
+    collider.step = shape.step;
+
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> around(-25.0, 25.0);
+    std::uniform_real_distribution<double> sizes(0.0, 1.0);
+    int touched = 0;
+    for (int i = 0; i < shape.motions; ++i) {
+        const zq_Vector start(around(random), around(random), around(random));
+        zq_Vector motion(around(random), around(random), around(random));
+        motion *= 2.0 * sizes(random);
+        const double radius = 0.5 + 10.0 * sizes(random);
+        zq_Vector expected(7.0, 8.0, 9.0);
+        zq_Vector actual = expected;
+        const bool touches = everyStep(collider, start, radius, motion, expected);
+        ASSERT_EQ(collider.sweptSphereTest(start, radius, motion, actual), touches)
+            << "motion " << i;
+        ASSERT_TRUE(sameVector(actual, expected, 1e-9)) << "motion " << i;
+        touched += touches;
+    }
+    EXPECT_GT(touched, shape.motions / 10) << "the motions should often meet the box";
+}
+
+const AgreementCase agreementCases[] = {
+    {"Block", {15.0, 15.0, 15.0}, 0.0, {1.0, 1.0, 1.0}, 1.0, 2000},
+    {"TurnedSlab", {30.0, 4.0, 10.0}, 0.7, {1.0, 1.0, 1.0}, 1.0, 2000},
+    {"UnboundedAlongItsHeight", {6.0, 0.0, 6.0}, 0.3, {1.0, 1.0, 1.0}, 1.0, 2000},
+    {"FineSteps", {15.0, 15.0, 15.0}, 0.4, {1.0, 1.0, 1.0}, 0.05, 300},
+    {"UnderAShrunkParent", {15.0, 15.0, 15.0}, 0.4, {0.5, 0.5, 0.5}, 1.0, 2000},
+    {"SkewedByAnUnevenParent", {15.0, 15.0, 15.0}, 0.9, {0.2, 0.5, 0.3}, 1.0, 2000},
+};
+INSTANTIATE_TEST_SUITE_P(Boxes, SweepAgreement, ::testing::ValuesIn(agreementCases), CaseName());
+
+TEST(BoxCollider, ALongMotionAlmostAlongAnUnboundedAxisIsStillQuick) {
+    zq_Model box;
+    zqut_BoxCollider collider;
+    collider.setSize(2.0, 0.0, 2.0); // a column without top or bottom, x and z within +-1
+    collider.setModel(&box);
+    // Rising a million million units while drifting 2.5 units towards the column: the sphere
+    // first touches where x comes below 2.
+    const zq_Vector start(3.5, 0.0, 0.0);
+    const zq_Vector motion(-2.5, 1e12, 0.0);
+    zq_Vector push;
+    ASSERT_TRUE(collider.sweptSphereTest(start, 1.0, motion, push));
+    EXPECT_NEAR((start + motion - push).x, 2.0, 1e-6);
+    EXPECT_LE(collider.offsetQueries, 400);
+}
+
+struct HostileCase {
+    const char* name;
+    zq_Vector position;
+    double radius;
+    zq_Vector motion;
+    double step;
+};
+
+class HostileSweep : public ThickBlock, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileSweep, IsRefusedQuicklyAndLeavesThePushAlone) {
+    const HostileCase& sweep = GetParam();
+    collider.step = sweep.step;
+    zq_Vector push(7.0, 8.0, 9.0);
+    EXPECT_FALSE(collider.sweptSphereTest(sweep.position, sweep.radius, sweep.motion, push));
+    EXPECT_TRUE(sameVector(push, zq_Vector(7.0, 8.0, 9.0)));
+    EXPECT_LE(collider.offsetQueries, 2);
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+const HostileCase hostileCases[] = {
+    {"NaNPosition", {nan, 0.0, 0.0}, 1.0, {0.0, -30.0, 0.0}, 1.0},
+    {"InfinitePosition", {0.0, infinity, 0.0}, 1.0, {0.0, -30.0, 0.0}, 1.0},
+    {"NaNMotion", {0.0, 20.0, 0.0}, 1.0, {0.0, nan, 0.0}, 1.0},
+    {"InfiniteMotion", {0.0, 20.0, 0.0}, 1.0, {0.0, -infinity, 0.0}, 1.0},
+    {"MotionWhoseLengthOverflows", {0.0, 20.0, 0.0}, 1.0, {1e300, -1e300, 0.0}, 1.0},
+    {"MoreStepsThanPositions", {0.0, 1e20, 0.0}, 1.0, {0.0, -2e20, 0.0}, 1.0},
+    {"NaNRadius", {0.0, 20.0, 0.0}, nan, {0.0, -30.0, 0.0}, 1.0},
+    {"InfiniteRadius", {0.0, 20.0, 0.0}, infinity, {0.0, -30.0, 0.0}, 1.0},
+    {"ZeroStep", {0.0, 20.0, 0.0}, 1.0, {0.0, -30.0, 0.0}, 0.0},
+    {"NegativeStep", {0.0, 20.0, 0.0}, 1.0, {0.0, -30.0, 0.0}, -1.0},
+    {"NaNStep", {0.0, 20.0, 0.0}, 1.0, {0.0, -30.0, 0.0}, nan},
+};
+INSTANTIATE_TEST_SUITE_P(Inputs, HostileSweep, ::testing::ValuesIn(hostileCases), CaseName());
+
+TEST_F(ThickBlock, SpheresAndSizesThatAreNotFiniteTouchNothingAndChangeNothing) {
+    zq_Vector push(7.0, 8.0, 9.0);
+    EXPECT_FALSE(collider.sphereTest(zq_Vector(nan, 0.0, 0.0), 1.0, push));
+    EXPECT_TRUE(sameVector(push, zq_Vector()));
+    EXPECT_FALSE(collider.sphereTest(zq_Vector(0.0, 0.0, 0.0), infinity, push));
+    EXPECT_TRUE(sameVector(push, zq_Vector()));
+    for (const double bad : {nan, infinity, -infinity}) {
+        collider.setSize(bad, 1.0, 1.0);
+        collider.setSize(1.0, 1.0, bad);
+    }
+    EXPECT_EQ(collider.halfSize[0], 7.5);
+    EXPECT_EQ(collider.halfSize[2], 7.5);
+    EXPECT_DOUBLE_EQ(collider.boundingRadius, std::sqrt(3.0 * 7.5 * 7.5));
+}
 
 } // namespace
