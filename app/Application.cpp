@@ -155,6 +155,10 @@ bool zqut_Application::nextFrame(bool forceDraw) {
         else
             fullScreen.enter();
     }
+    // The box of a failed switch waits for Enter to be up: this frame's events have then
+    // delivered every press of it, auto-repeats included, to the main window, not the box.
+    if (fullScreen.failurePending() && !zqut_NamedKeyDown(Enter))
+        fullScreen.showPendingFailure();
     // Losing the keyboard focus ends full screen.
     if (fullScreen.isActive() && Fl::focus() != mainWindow.get())
         fullScreen.leave();

@@ -50,9 +50,7 @@ bool zqut_FullScreen::enter() {
     savedWidth = inner->w();
     savedHeight = inner->h();
     if (!changeDisplay(0, savedWidth, savedHeight)) {
-        fl_message_title("フルスクリーン化失敗");
-        fl_message("%s", "この環境ではフルスクリーン化できませんでした。\n"
-                         "画面のプロパティを確認するか、ウィンドウモードでプレイしてください。");
+        failureToShow = true;
         return false;
     }
     // The OpenGL window keeps its size while the screen-covering parent changes around it.
@@ -64,6 +62,15 @@ bool zqut_FullScreen::enter() {
                   savedHeight);
     active = true;
     return true;
+}
+
+void zqut_FullScreen::showPendingFailure() {
+    if (!failureToShow)
+        return;
+    failureToShow = false;
+    fl_message_title("フルスクリーン化失敗");
+    fl_message("%s", "この環境ではフルスクリーン化できませんでした。\n"
+                     "画面のプロパティを確認するか、ウィンドウモードでプレイしてください。");
 }
 
 void zqut_FullScreen::leave() {

@@ -14,8 +14,15 @@ public:
     void bind(Fl_Window* outer, zq_Window* inner);
     bool isActive() const { return active; }
     // Covers the screen; true also when already full screen. When the screen is smaller than
-    // the drawing area, the window is put back, a message box says so, and the result is false.
+    // the drawing area, the window stays as it is and the result is false; the message box
+    // that says so then waits for showPendingFailure.
     bool enter();
+    // Whether a failed enter has a message box still to show.
+    bool failurePending() const { return failureToShow; }
+    // Shows that message box (modal: it returns when the player closes it), if one waits. The
+    // application calls it once the key that asked for full screen is up again, since that
+    // key or its auto-repeat would close the box before it could be read.
+    void showPendingFailure();
     // Back to the saved position and size; nothing when windowed.
     void leave();
     // Mode 0 takes the screen size for a drawing area of width x height (false when it does
@@ -35,4 +42,5 @@ private:
     int screenWidth = 0;
     int screenHeight = 0;
     bool active = false;
+    bool failureToShow = false;
 };

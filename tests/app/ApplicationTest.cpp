@@ -10,6 +10,7 @@
 #include <FL/x.H>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -126,6 +127,80 @@ TEST_F(ApplicationTest, KeyHeldBeforeStartIsHeldInTheFirstFrame) {
     ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.specialKeyState(Enter), Held);
     xdotool("keyup Return");
+}
+
+// A player holding Alt+Enter on a screen smaller than the drawing area: the failure box is
+// modal, so the frames stop while it is shown; a timer running in every event loop plays the
+// keys and watches the box meanwhile.
+class FullScreenFailure {
+public:
+    FullScreenFailure() : start(std::chrono::steady_clock::now()) {
+        Fl::add_timeout(tick, step, this);
+    }
+    ~FullScreenFailure() { Fl::remove_timeout(step, this); }
+
+    static constexpr double tick = 0.02;
+    bool done = false;
+    double boxShown = -1;   // seconds from the start until the box appeared
+    double boxGone = -1;    // until it closed
+    double freshPress = -1; // until Enter was pressed again, after the first press ended
+
+private:
+    static void step(void* data) {
+        auto* self = static_cast<FullScreenFailure*>(data);
+        self->advance();
+        if (!self->done)
+            Fl::repeat_timeout(tick, step, data);
+    }
+
+    void advance() {
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool shown = findShownWindow("フルスクリーン化失敗") != nullptr;
+        if (shown && boxShown < 0)
+            boxShown = now;
+        if (!shown && boxShown >= 0 && boxGone < 0)
+            boxGone = now;
+        if (phase == 0 && now > 0.1) {
+            // Held past the keyboard's auto-repeat delay, as a slow hand does.
+            xdotool("keydown Alt_L keydown Return");
+            phase = 1;
+        } else if (phase == 1 && now > 1.2) {
+            xdotool("keyup Return keyup Alt_L");
+            phase = 2;
+        } else if (phase == 2 && now > 2.0) {
+            if (shown) {
+                freshPress = now;
+                xdotool("keydown Return");
+                commandOutput("sleep 0.1");
+                xdotool("keyup Return");
+            }
+            phase = 3;
+        } else if (phase == 3 && now > 2.6) {
+            done = true;
+        }
+    }
+
+    std::chrono::steady_clock::time_point start;
+    int phase = 0;
+};
+
+TEST_F(ApplicationTest, FullScreenFailureBoxIsNotClosedByTheEnterThatOpenedIt) {
+    TestApplication app;
+    app.resizeWindow(Fl::w() + 100, Fl::h() + 100); // cannot fit the screen
+    app.show();
+    pumpEvents(0.1);
+    const std::string top = std::to_string(fl_xid(&app.top()));
+    xdotool("windowfocus --sync " + top);
+    FullScreenFailure player;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    while (!player.done && std::chrono::steady_clock::now() < end)
+        ASSERT_TRUE(app.nextFrame(false));
+    ASSERT_GE(player.boxShown, 0) << "no failure box appeared";
+    ASSERT_GE(player.freshPress, 0)
+        << "the box closed at " << player.boxGone << " s, before Enter was pressed again";
+    EXPECT_GT(player.boxGone, player.freshPress) << "a new press of Enter closes it";
+    EXPECT_EQ(app.top().w(), Fl::w() + 100) << "the window is as it was";
 }
 
 TEST_F(ApplicationTest, ClosingTheWindowEndsTheFrames) {
