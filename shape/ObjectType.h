@@ -17,13 +17,16 @@ enum zq_ObjectType : std::int32_t {
     // 13: line shape kind
     ZQ_TYPE_INDEXFACESET = 16,
     ZQ_TYPE_LIGHT = 17,
-    // 22: image; 24 to 28: texture shapes; 29, 30, 31: character, string, text image
+    ZQ_TYPE_IMAGE = 22,
+    // 24 to 27: texture base, rectangle, triangle and mesh
+    ZQ_TYPE_TEXTUREFACESET = 28,
+    // 29, 30, 31: character, string, text image
     ZQ_TYPE_COLOR = 32,
     ZQ_TYPE_MATERIAL = 33,
     ZQ_TYPE_PALETTE = 34,
-    // 35: plane
+    ZQ_TYPE_PLANE = 35,
     ZQ_TYPE_WINDOW = 36,
-    // 37: pick-result list
+    ZQ_TYPE_PICKLIST = 37,
     ZQ_TYPE_PROJECTBASE = 38,
     ZQ_TYPE_PERSPECTIVE = 39,
     ZQ_TYPE_FRUSTUM = 40,
