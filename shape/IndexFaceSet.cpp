@@ -1,6 +1,7 @@
 #include "shape/IndexFaceSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -61,6 +62,38 @@ bool zq_IndexFaceSet::allocate(std::int32_t newFaceCount, std::int32_t corners,
     faceMaterialIDs.assign(toIndex(newFaceCount), -1);
     faceMaterialIDs.shrink_to_fit();
     perFaceMaterials = false;
+    boundsKnown = false;
+    return true;
+}
+
+bool zq_IndexFaceSet::getBoundingSphere(zq_Vector& centre, double& radius) const {
+    if (positions.empty())
+        return false;
+    if (!boundsKnown) {
+        zq_Vector low = positions.front();
+        zq_Vector high = low;
+        for (const zq_FVector& p : positions) {
+            low = zq_Vector(std::min<double>(low.x, p.x), std::min<double>(low.y, p.y),
+                            std::min<double>(low.z, p.z));
+            high = zq_Vector(std::max<double>(high.x, p.x), std::max<double>(high.y, p.y),
+                             std::max<double>(high.z, p.z));
+        }
+        boundsCentre = (low + high) * 0.5;
+        double largest = 0.0;
+        for (const zq_FVector& p : positions)
+            largest = std::max(largest, (zq_Vector(p) - boundsCentre).lengthSquared());
+        boundsRadius = std::sqrt(largest);
+        // std::min and std::max pass a NaN by, so every coordinate is looked at.
+        boundsFinite = std::isfinite(boundsRadius);
+        for (const zq_FVector& p : positions)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                boundsFinite = false;
+        boundsKnown = true;
+    }
+    if (!boundsFinite)
+        return false;
+    centre = boundsCentre;
+    radius = boundsRadius;
     return true;
 }
 
@@ -183,6 +216,7 @@ bool zq_IndexFaceSet::setVertexPos(std::int32_t vertexID, const zq_Vector& posit
     const auto vertex = static_cast<std::size_t>(index);
     positions[vertex] = position;
     modified = true;
+    boundsKnown = false;
     // The mark makes "unless already listed" O(1) when many vertices move between updates.
     if (!movedMarks[vertex]) {
         movedMarks[vertex] = 1;

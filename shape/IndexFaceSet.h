@@ -82,6 +82,10 @@ public:
     // faces.
     bool setFaceMaterialID(std::int32_t faceID, std::int32_t id);
 
+    // The sphere around every vertex, centred on their bounding box; computed when first asked
+    // after a build or a move. False for a set that is not built or has non-finite positions.
+    bool getBoundingSphere(zq_Vector& centre, double& radius) const;
+
     // Empties both normal caches, so that the next update recomputes every normal as after a
     // build: cheaper than following moved vertices when most of them moved.
     void discardNormals();
@@ -139,4 +143,10 @@ private:
     // flag is set, and a mark per vertex that is in movedVertices.
     std::vector<std::int32_t> dirtyVertices;
     std::vector<std::uint8_t> movedMarks;
+
+    // Cache of getBoundingSphere.
+    mutable bool boundsKnown = false;
+    mutable bool boundsFinite = false;
+    mutable zq_Vector boundsCentre;
+    mutable double boundsRadius = 0.0;
 };
