@@ -4,7 +4,8 @@
 #include "shape/Shape.h"
 
 bool zq_IsIndexFaceSetTag(int tag) {
-    return (tag >= 10 && tag <= 12) || (tag >= 14 && tag <= 16);
+    // The texture face set is an indexed face set with a picture.
+    return (tag >= 10 && tag <= 12) || (tag >= 14 && tag <= 16) || tag == ZQ_TYPE_TEXTUREFACESET;
 }
 
 const float* zq_ChooseLineColor(const zq_Model& model, const zq_Color* inherited) {

@@ -4,6 +4,7 @@
 #include "render/ColorChoice.h"
 #include "render/GLCheck.h"
 #include "shape/IndexFaceSet.h"
+#include "shape/TextureFaceSet.h"
 
 #include <GL/gl.h>
 
@@ -53,7 +54,8 @@ bool primitiveOf(const zq_IndexFaceSet& shape, GLenum& primitive, int& corners) 
 
 // One batch with a normal per face. With `model` given, each run of equal face material IDs
 // switches to its palette entry (an ID without entry: the model's effective material).
-void drawFlatBatch(const zq_IndexFaceSet& shape, const zq_Model* model, bool lighting) {
+void drawFlatBatch(const zq_IndexFaceSet& shape, const zq_Model* model, bool lighting,
+                   const zq_TexCoord* texCoords) {
     GLenum primitive;
     int corners;
     if (!primitiveOf(shape, primitive, corners))
@@ -80,15 +82,20 @@ void drawFlatBatch(const zq_IndexFaceSet& shape, const zq_Model* model, bool lig
             }
         }
         glNormal3fv(&normals[face].x);
-        for (int corner = 0; corner < corners; ++corner)
-            glVertex3fv(&positions[indices[face * corners + corner]].x);
+        for (int corner = 0; corner < corners; ++corner) {
+            const std::int32_t vertex = indices[face * corners + corner];
+            if (texCoords)
+                glTexCoord2fv(&texCoords[vertex].s);
+            glVertex3fv(&positions[vertex].x);
+        }
     }
     glEnd();
 }
 
 } // namespace
 
-void zq_FaceDraw::drawFaces(const zq_Model& model, bool lighting, std::int32_t drawMode) {
+void zq_FaceDraw::drawFaces(const zq_Model& model, bool lighting, std::int32_t drawMode,
+                            const zq_TexCoord* texCoords) {
     if ((drawMode & zq_DrawFaces) && (drawMode & zq_DrawBothFaces)) {
         glDisable(GL_CULL_FACE);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -109,20 +116,21 @@ void zq_FaceDraw::drawFaces(const zq_Model& model, bool lighting, std::int32_t d
     const int modelMode = model.getMaterialMode();
     const int shapeMode = shape->getMaterialMode();
     if (modelMode == 2 && shapeMode == 2) {
-        drawPerFace(faces, model, lighting);
+        drawPerFace(faces, model, lighting, texCoords);
     } else if (modelMode == 1 || (modelMode == 2 && shapeMode == 1)) {
         // The palette's current colour ID is not used: the first entry stands for the shape.
         const zq_Material& material =
             modelMode == 1 ? model.getInhMaterial() : shape->getMaterial(0);
         if (model.getSmoothMode())
-            drawSmooth(faces, material, lighting);
+            drawSmooth(faces, material, lighting, texCoords);
         else
-            drawFlat(faces, material, lighting);
+            drawFlat(faces, material, lighting, texCoords);
     }
     ZQ_GL_CHECK("drawFaces");
 }
 
-void zq_FaceDraw::drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting) {
+void zq_FaceDraw::drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting,
+                             const zq_TexCoord* texCoords) {
     applyMaterial(material, lighting);
     glShadeModel(GL_SMOOTH);
     shape.updateVertexNormals();
@@ -138,28 +146,40 @@ void zq_FaceDraw::drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material
     if (arrayMode) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (texCoords) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
         glVertexPointer(3, GL_FLOAT, 0, positions.data());
         glNormalPointer(GL_FLOAT, 0, normals.data());
         glDrawElements(primitive, corners * shape.getFaceCount(), GL_UNSIGNED_INT, indices.data());
+        // Left enabled, the coordinates would be read for the next shape's (larger) arrays.
+        if (texCoords)
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         return;
     }
     glBegin(primitive);
     for (const std::int32_t vertex : indices) {
+        if (texCoords)
+            glTexCoord2fv(&texCoords[vertex].s);
         glNormal3fv(&normals[vertex].x);
         glVertex3fv(&positions[vertex].x);
     }
     glEnd();
 }
 
-void zq_FaceDraw::drawFlat(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting) {
+void zq_FaceDraw::drawFlat(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting,
+                           const zq_TexCoord* texCoords) {
     applyMaterial(material, lighting);
     glShadeModel(GL_FLAT);
     shape.updateFaceNormals();
-    drawFlatBatch(shape, nullptr, lighting);
+    drawFlatBatch(shape, nullptr, lighting, texCoords);
 }
 
-void zq_FaceDraw::drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, bool lighting) {
+void zq_FaceDraw::drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, bool lighting,
+                              const zq_TexCoord* texCoords) {
     glShadeModel(GL_FLAT);
     shape.updateFaceNormals();
     GLenum primitive;
@@ -168,9 +188,9 @@ void zq_FaceDraw::drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, boo
         return;
     if (!shape.getPerFaceMaterials()) {
         applyMaterial(model.getInhMaterial(), lighting);
-        drawFlatBatch(shape, nullptr, lighting);
+        drawFlatBatch(shape, nullptr, lighting, texCoords);
         return;
     }
     switchLighting(lighting);
-    drawFlatBatch(shape, &model, lighting);
+    drawFlatBatch(shape, &model, lighting, texCoords);
 }

@@ -1,6 +1,8 @@
 #include "render/GraphicsEngine.h"
 
+#include "image/Image.h"
 #include "model/Model.h"
+#include "pick/PickList.h"
 #include "render/GLCheck.h"
 #include "scene/DisplayLink.h"
 #include "scene/Light.h"
@@ -10,6 +12,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -75,6 +78,11 @@ void zq_GraphicsEngine::releaseContext() {
     ++generation;
 }
 
+void zq_GraphicsEngine::forgetContext() {
+    textureDraw.forgetTextures();
+    ++generation;
+}
+
 void zq_GraphicsEngine::initGL() {
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -129,7 +137,7 @@ void zq_GraphicsEngine::applyProjection(const zq_ProjectBase* projection) {
     }
 }
 
-void zq_GraphicsEngine::setUpProjection(const zq_ProjectBase* projection) {
+void zq_GraphicsEngine::setUpProjection(const zq_ProjectBase* projection, bool recordView) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -140,10 +148,12 @@ void zq_GraphicsEngine::setUpProjection(const zq_ProjectBase* projection) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
+    if (recordView)
+        drawnView.setProjection(projection, width, height);
 }
 
-void zq_GraphicsEngine::monoProjection() {
-    setUpProjection(displayLink ? displayLink->getProjection() : nullptr);
+void zq_GraphicsEngine::monoProjection(bool recordView) {
+    setUpProjection(displayLink ? displayLink->getProjection() : nullptr, recordView);
 }
 
 void zq_GraphicsEngine::eyeProjection(int eye) {
@@ -340,11 +350,7 @@ void zq_GraphicsEngine::drawModel(zq_Model& model, bool lighting) {
     applyModelTransform(model);
     model.preDraw();
     if (isTextureTag(model.getShape()->getObjectType())) {
-        if (!texturing) {
-            glEnable(GL_TEXTURE_2D);
-            texturing = true;
-        }
-        textureDraw.drawTexture(model);
+        drawTextureShape(model, lighting);
     } else {
         drawShape(model, lighting);
     }
@@ -364,7 +370,7 @@ void zq_GraphicsEngine::drawModels(bool stereoEye) {
         return;
     if (stereoEye && !displayLink->getStereoOverlayMode()) {
         // Overlays from the mono viewpoint in both eyes.
-        monoProjection();
+        monoProjection(false);
         applyCamera(*displayLink->getCamera());
     }
     glDisable(GL_DEPTH_TEST);
@@ -383,6 +389,7 @@ void zq_GraphicsEngine::drawFrame(bool) {
     glPushMatrix();
     if (displayLink)
         applyCamera(*displayLink->getCamera());
+    drawnView.setCamera(displayLink ? displayLink->getCamera() : nullptr);
     drawModels(false);
     glPopMatrix();
     glFlush();
@@ -399,9 +406,63 @@ void zq_GraphicsEngine::drawEye(int eye) {
     if (displayLink) {
         const zq_Model* camera = displayLink->getStereoCamera(eye);
         applyCamera(camera ? *camera : *displayLink->getCamera());
+        drawnView.setCamera(camera ? camera : displayLink->getCamera());
+    } else {
+        drawnView.setCamera(nullptr);
     }
     drawModels(true);
     glPopMatrix();
     glFlush();
     ZQ_GL_CHECK("drawEye");
+}
+
+void zq_GraphicsEngine::drawTextureShape(zq_Model& model, bool lighting) {
+    const std::int32_t drawMode = model.getDrawMode();
+    if (drawMode == 0)
+        return;
+    textureDraw.drawTexture(model, lighting, faceDraw, texturing);
+    if (drawMode & (zq_DrawPoints | zq_DrawLines)) {
+        if (texturing) {
+            glDisable(GL_TEXTURE_2D);
+            texturing = false;
+        }
+        if (drawMode & zq_DrawPoints)
+            pointDraw.drawPoints(model);
+        if (drawMode & zq_DrawLines)
+            lineDraw.drawLines(model);
+    }
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+}
+
+bool zq_GraphicsEngine::pick(zq_PickList& list, double x, double y, int pixelSize) const {
+    if (!displayLink) {
+        list.clear();
+        return false;
+    }
+    return list.pick(drawnView, *displayLink, x, y, pixelSize);
+}
+
+bool zq_GraphicsEngine::readBuffer(zq_Image& image, int source, int drawableWidth,
+                                   int drawableHeight) const {
+    if (!image.setSize(drawableWidth, drawableHeight))
+        return false;
+    if (image.isEmpty())
+        return true;
+    GLint previous = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &previous);
+    glReadBuffer(source == 0 ? GL_FRONT : GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::uint8_t* pixels = image.editPixels();
+    glReadPixels(0, 0, drawableWidth, drawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    // OpenGL's rows run from the bottom up.
+    const std::size_t rowBytes = static_cast<std::size_t>(drawableWidth) * 4;
+    for (int top = 0, bottom = drawableHeight - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes,
+                         pixels + bottom * rowBytes);
+    glReadBuffer(static_cast<GLenum>(previous));
+    ZQ_GL_CHECK("readBuffer");
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pick/View.h"
 #include "render/FaceDraw.h"
 #include "render/LineDraw.h"
 #include "render/PointDraw.h"
@@ -9,7 +10,9 @@
 
 class zq_DisplayLink;
 class zq_Fog;
+class zq_Image;
 class zq_Model;
+class zq_PickList;
 class zq_ProjectBase;
 
 // Turns a display link into OpenGL 1.x fixed-function drawing: per context the global state,
@@ -40,8 +43,10 @@ public:
     void drawFrame(bool selection);
     // One eye (0 left, 1 right) of a stereo frame, with that eye's camera and projection.
     void drawEye(int eye);
-    // Frees context resources and starts a new context generation.
+    // Frees context resources and starts a new context generation; the context must be current.
     void releaseContext();
+    // The same for a context that no longer exists: its resources are forgotten, not freed.
+    void forgetContext();
 
     void setArrayMode(bool on);
     bool getArrayMode() const { return arrayMode; }
@@ -49,10 +54,23 @@ public:
     // Process-wide; above 2 once a second engine was attached or any context released.
     static std::int32_t contextGeneration();
 
+    // The camera, projection and size of the last frame drawn (in stereo, of the right eye):
+    // what the window's projection queries and picks go through.
+    const zq_View& getView() const { return drawnView; }
+    // The models of the display link under a window region, through that view; false when
+    // there is no display link or no frame was drawn (see zq_PickList::pick).
+    bool pick(zq_PickList& list, double x, double y, int pixelSize) const;
+    // Reads the front (source 0) or back (any other source) colour buffer of a drawable of
+    // this size into the image, row 0 at the top; the context must be current. False when the
+    // image cannot take the size.
+    bool readBuffer(zq_Image& image, int source, int drawableWidth, int drawableHeight) const;
+
+    zq_TextureDraw& getTextureDraw() { return textureDraw; }
+
 private:
     // Viewport, projection (the default perspective without one) and the identity view.
-    void setUpProjection(const zq_ProjectBase* projection);
-    void monoProjection();
+    void setUpProjection(const zq_ProjectBase* projection, bool recordView = true);
+    void monoProjection(bool recordView = true);
     void eyeProjection(int eye);
     void applyProjection(const zq_ProjectBase* projection);
     void applyCamera(const zq_Model& camera);
@@ -63,6 +81,7 @@ private:
     void drawModels(bool stereoEye);
     void drawModel(zq_Model& model, bool lighting);
     void drawShape(zq_Model& model, bool lighting);
+    void drawTextureShape(zq_Model& model, bool lighting);
 
     zq_PointDraw pointDraw;
     zq_LineDraw lineDraw;
@@ -76,4 +95,5 @@ private:
     bool arrayMode = false;
     bool resized = false;
     bool texturing = false;
+    zq_View drawnView;
 };

@@ -1,10 +1,13 @@
 #include "window/Window.h"
 
+#include "pick/PickList.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Time.h"
 #include "window/Print.h"
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
+#include <FL/x.H>
 
 namespace {
 int liveWindows = 0;
@@ -21,7 +24,8 @@ zq_Window::zq_Window(int x, int y, int w, int h, const char* label)
 }
 
 zq_Window::~zq_Window() {
-    engine.releaseContext();
+    captureBuffer.setSize(0, 0);
+    releaseContext();
     if (--liveWindows == 0)
         zq_ReleasePrintOutput();
 }
@@ -47,7 +51,21 @@ void zq_Window::resize(int x, int y, int w, int h) {
     Fl_Gl_Window::resize(x, y, w, h);
 }
 
+void zq_Window::releaseContext() {
+    // Texture objects can only be deleted in their own context; without one they are gone.
+    if (context()) {
+        make_current();
+        engine.releaseContext();
+    } else {
+        engine.forgetContext();
+    }
+}
+
 void zq_Window::draw() {
+    // A context made anew after the first frame (the window was hidden and shown again) has
+    // none of the textures of the old one.
+    if (!context_valid() && drawn)
+        engine.releaseContext();
     if (!valid()) {
         beforeInit();
         engine.initGL();
@@ -209,16 +227,72 @@ void zq_Window::waitForClick(int& x, int& y) {
     }
 }
 
-bool zq_Window::unprojectAtDistance(int, int, double, zq_Vector&) const {
-    return false;
+bool zq_Window::pick(zq_PickList& list, int pixelSize) {
+    int x = -1;
+    int y = -1;
+    return pick(true, list, pixelSize, x, y);
 }
 
-bool zq_Window::projectToWindow(const zq_Vector&, zq_Vector&) const {
-    return false;
+bool zq_Window::pick(zq_PickList& list, int pixelSize, int x, int y) {
+    return engine.pick(list, x, y, pixelSize);
+}
+
+bool zq_Window::pick(bool wait, zq_PickList& list, int pixelSize, int& x, int& y) {
+    if (wait) {
+        waitForClick(x, y);
+        if (x < 0 || y < 0) {
+            list.clear();
+            return false;
+        }
+    }
+    return engine.pick(list, x, y, pixelSize);
+}
+
+bool zq_Window::unprojectAtDistance(double x, double y, double distance, zq_Vector& point) const {
+    return engine.getView().unprojectAtDistance(x, y, distance, point);
+}
+
+bool zq_Window::unprojectToPlane(double x, double y, const zq_Plane& plane,
+                                 zq_Vector& point) const {
+    return engine.getView().unprojectToPlane(x, y, plane, point);
+}
+
+bool zq_Window::projectToWindow(const zq_Vector& point, zq_Vector& windowPoint) const {
+    return engine.getView().projectToWindow(point, windowPoint);
+}
+
+bool zq_Window::captureImage(zq_Image* image, int source) {
+    if (!image || !shown())
+        return false;
+    redraw();
+    if (source == 0 || source == 2 || !valid()) {
+        // The frame is drawn and swapped now rather than at the next event loop, so that the
+        // front buffer and the screen show it.
+        flush();
+    }
+    if (source == 2) {
+        XSync(fl_display, False);
+        if (!image->setSize(w(), h()))
+            return false;
+        return platform::captureWindowArea(fl_display, fl_xid(this), w(), h(), image->editPixels());
+    }
+    make_current();
+    if (source != 0) {
+        // Drawn again into the back buffer, which a swap leaves undefined.
+        draw();
+        glFinish();
+    }
+    return engine.readBuffer(*image, source, w(), h());
+}
+
+bool zq_Window::captureToFile(const std::string& name, int format, int source) {
+    if (!captureImage(&captureBuffer, source))
+        return false;
+    return captureBuffer.writeFile(name, format, 80);
 }
 
 void zq_Window::setStereo(bool on) {
-    engine.releaseContext();
+    releaseContext();
     if (!on || !Fl_Gl_Window::can_do(mode() | FL_STEREO)) {
         // A display without a stereo visual keeps the window as it is.
         if (mode() & FL_STEREO)

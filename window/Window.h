@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/Image.h"
 #include "math/Vector.h"
 #include "render/GraphicsEngine.h"
 #include "shape/BaseObject.h"
@@ -8,8 +9,11 @@
 #include <FL/Fl_Gl_Window.H>
 
 #include <cstdint>
+#include <string>
 
 class zq_DisplayLink;
+class zq_PickList;
+class zq_Plane;
 
 // The toolkit's OpenGL window: an FLTK child window that owns a graphics engine, draws the
 // attached scene from the draw callback and answers keyboard and mouse state queries.
@@ -57,16 +61,38 @@ public:
     // the position is the last one seen inside the window, (-1, -1) before any.
     void waitForClick(int& x, int& y);
 
-    // Conversions between window and world coordinates are not offered: they answer false.
-    bool unprojectAtDistance(int x, int y, double distance, zq_Vector& point) const;
+    // The models under a square region of pixelSize pixels (see zq_PickList::pick), nearest
+    // first: at the position of a click that this call waits for (waitForClick; false when it
+    // ends without a position), at (x, y), or, with `wait`, at a click whose position then goes
+    // to x and y. False before the first frame, without a scene, or for refused arguments.
+    bool pick(zq_PickList& list, int pixelSize);
+    bool pick(zq_PickList& list, int pixelSize, int x, int y);
+    bool pick(bool wait, zq_PickList& list, int pixelSize, int& x, int& y);
+
+    // Conversions between window coordinates (pixels from the top left, integers at pixel
+    // centres, as mousePosition gives them) and the world, through the camera and projection
+    // the window last drew with (see zq_View). False before the first frame.
+    bool unprojectAtDistance(double x, double y, double distance, zq_Vector& point) const;
+    bool unprojectToPlane(double x, double y, const zq_Plane& plane, zq_Vector& point) const;
     bool projectToWindow(const zq_Vector& point, zq_Vector& windowPoint) const;
+
+    // The window's picture as it is drawn now: source 0 the front buffer after the frame is
+    // drawn and shown, 2 what the screen shows at the window's place (other windows over it
+    // included), any other source the back buffer with the frame drawn but not shown. False
+    // for no image, a window that is not shown, or a picture the image cannot take.
+    bool captureImage(zq_Image* image, int source);
+    // Captures into the window's capture buffer, then writes it: format 1 PNG, 2 JPEG of
+    // quality 80, any other value BMP. False when either step fails (the writer reports).
+    bool captureToFile(const std::string& name, int format, int source);
+    const zq_Image& getCaptureBuffer() const { return captureBuffer; }
 
     void setArrayMode(bool on) { engine.setArrayMode(on); }
     bool getArrayMode() const { return engine.getArrayMode(); }
     // Quad-buffered stereo, when the display offers it; otherwise it stays off.
     void setStereo(bool on);
     bool getStereo() const { return stereo; }
-    void releaseContext() { engine.releaseContext(); }
+    // Frees the engine's context resources (in its context, made current for it).
+    void releaseContext();
 
     zq_GraphicsEngine& getEngine() { return engine; }
     bool hasDrawn() const { return drawn; }
@@ -92,6 +118,7 @@ private:
     const Fl_Window* topLevel() const;
 
     zq_GraphicsEngine engine;
+    zq_Image captureBuffer;
     bool drawn = false;
     // The rectangle inside the parent as last set; named apart from Fl_Widget::x() and kin.
     int posX;
