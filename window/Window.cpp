@@ -265,9 +265,9 @@ bool zq_Window::captureImage(zq_Image* image, int source) {
     if (!image || !shown())
         return false;
     redraw();
-    if (source == 0 || source == 2 || !valid()) {
-        // The frame is drawn and swapped now rather than at the next event loop, so that the
-        // front buffer and the screen show it.
+    if (source == 2 || !valid()) {
+        // Drawn and swapped now rather than at the next event loop: the screen shows the frame,
+        // and FLTK has set the context up.
         flush();
     }
     if (source == 2) {
@@ -276,13 +276,16 @@ bool zq_Window::captureImage(zq_Image* image, int source) {
             return false;
         return platform::captureWindowArea(fl_display, fl_xid(this), w(), h(), image->editPixels());
     }
+    // Mesa's software windows keep no front buffer to read back (it reads black after a swap),
+    // so the frame is drawn into the back buffer and read there; for the front it is then
+    // swapped to the front, where it is what the window shows.
     make_current();
-    if (source != 0) {
-        // Drawn again into the back buffer, which a swap leaves undefined.
-        draw();
-        glFinish();
-    }
-    return engine.readBuffer(*image, source, w(), h());
+    draw();
+    glFinish();
+    const bool read = engine.readBuffer(*image, 1, w(), h());
+    if (source == 0)
+        swap_buffers();
+    return read;
 }
 
 bool zq_Window::captureToFile(const std::string& name, int format, int source) {

@@ -76,10 +76,10 @@ public:
     bool unprojectToPlane(double x, double y, const zq_Plane& plane, zq_Vector& point) const;
     bool projectToWindow(const zq_Vector& point, zq_Vector& windowPoint) const;
 
-    // The window's picture as it is drawn now: source 0 the front buffer after the frame is
-    // drawn and shown, 2 what the screen shows at the window's place (other windows over it
-    // included), any other source the back buffer with the frame drawn but not shown. False
-    // for no image, a window that is not shown, or a picture the image cannot take.
+    // The window's picture as it is drawn now: source 0 the frame drawn and shown (the front
+    // buffer), 2 what the screen shows at the window's place (other windows over it included),
+    // any other source the frame drawn into the back buffer but not shown. False for no image,
+    // a window that is not shown, or a picture the image cannot take.
     bool captureImage(zq_Image* image, int source);
     // Captures into the window's capture buffer, then writes it: format 1 PNG, 2 JPEG of
     // quality 80, any other value BMP. False when either step fails (the writer reports).
