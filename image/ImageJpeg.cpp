@@ -38,10 +38,13 @@ void limitScans(j_common_ptr info) {
         jumpOut(info);
 }
 
-void setUpErrors(JpegErrors& errors) {
+// A cleared (de)compression struct that reports through `errors`.
+template <class Info> void prepare(Info& info, JpegErrors& errors) {
+    std::memset(&info, 0, sizeof info);
     jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jumpOut;
     errors.manager.output_message = stayQuiet;
+    info.err = &errors.manager;
 }
 
 // The compressed bytes go into a vector owned by the caller.
@@ -145,10 +148,8 @@ bool zq_Image::readJPEG(const std::uint8_t* data, std::size_t size) {
         return false;
     }
     jpeg_decompress_struct info;
-    std::memset(&info, 0, sizeof info);
     JpegErrors errors;
-    setUpErrors(errors);
-    info.err = &errors.manager;
+    prepare(info, errors);
     jpeg_progress_mgr progress;
     std::memset(&progress, 0, sizeof progress);
     std::vector<std::uint8_t> decoded;
@@ -182,10 +183,8 @@ bool zq_Image::writeJPEG(std::vector<std::uint8_t>& bytes, int quality) const {
     if (!nonEmpty("writeJPEG"))
         return false;
     jpeg_compress_struct info;
-    std::memset(&info, 0, sizeof info);
     JpegErrors errors;
-    setUpErrors(errors);
-    info.err = &errors.manager;
+    prepare(info, errors);
     std::vector<std::uint8_t> encoded;
     VectorDestination destination;
     std::memset(&destination.manager, 0, sizeof destination.manager);

@@ -326,11 +326,16 @@ void zq_GraphicsEngine::drawShape(zq_Model& model, bool lighting) {
     const std::int32_t drawMode = model.getDrawMode();
     if (drawMode == 0)
         return;
-    if (texturing) {
+    // A texture shape's faces go through the texture drawer, which switches texturing on for
+    // them; it stays on for the next texture shape unless points or lines come first.
+    const bool textureShape = isTextureTag(model.getShape()->getObjectType());
+    if (textureShape)
+        textureDraw.drawTexture(model, lighting, faceDraw, texturing);
+    if (texturing && (!textureShape || (drawMode & (zq_DrawPoints | zq_DrawLines)))) {
         glDisable(GL_TEXTURE_2D);
         texturing = false;
     }
-    if (drawMode & zq_DrawFaces)
+    if (!textureShape && (drawMode & zq_DrawFaces))
         faceDraw.drawFaces(model, lighting, drawMode);
     if (drawMode & zq_DrawPoints)
         pointDraw.drawPoints(model);
@@ -349,11 +354,7 @@ void zq_GraphicsEngine::drawModel(zq_Model& model, bool lighting) {
     glPushMatrix();
     applyModelTransform(model);
     model.preDraw();
-    if (isTextureTag(model.getShape()->getObjectType())) {
-        drawTextureShape(model, lighting);
-    } else {
-        drawShape(model, lighting);
-    }
+    drawShape(model, lighting);
     model.postDraw();
     glPopMatrix();
 }
@@ -414,27 +415,6 @@ void zq_GraphicsEngine::drawEye(int eye) {
     glPopMatrix();
     glFlush();
     ZQ_GL_CHECK("drawEye");
-}
-
-void zq_GraphicsEngine::drawTextureShape(zq_Model& model, bool lighting) {
-    const std::int32_t drawMode = model.getDrawMode();
-    if (drawMode == 0)
-        return;
-    textureDraw.drawTexture(model, lighting, faceDraw, texturing);
-    if (drawMode & (zq_DrawPoints | zq_DrawLines)) {
-        if (texturing) {
-            glDisable(GL_TEXTURE_2D);
-            texturing = false;
-        }
-        if (drawMode & zq_DrawPoints)
-            pointDraw.drawPoints(model);
-        if (drawMode & zq_DrawLines)
-            lineDraw.drawLines(model);
-    }
-    if (lighting)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
 }
 
 bool zq_GraphicsEngine::pick(zq_PickList& list, double x, double y, int pixelSize) const {

@@ -81,7 +81,6 @@ private:
     void drawModels(bool stereoEye);
     void drawModel(zq_Model& model, bool lighting);
     void drawShape(zq_Model& model, bool lighting);
-    void drawTextureShape(zq_Model& model, bool lighting);
 
     zq_PointDraw pointDraw;
     zq_LineDraw lineDraw;

@@ -100,6 +100,25 @@ protected:
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 
+    // The quadrant picture's colours `offset` pixels diagonally out from the middle, as the
+    // picture has them: red top left, green top right, blue bottom left, yellow bottom right.
+    ::testing::AssertionResult showsQuadrants(int offset) const {
+        const int c = size / 2;
+        const struct {
+            int x, y;
+            Rgb colour;
+        } expected[] = {{c - offset, c - offset, red},
+                        {c + offset, c - offset, green},
+                        {c - offset, c + offset, blue},
+                        {c + offset, c + offset, yellow}};
+        for (const auto& e : expected)
+            if (!near(at(e.x, e.y), e.colour))
+                return ::testing::AssertionFailure()
+                       << describe(at(e.x, e.y)) << " at " << e.x << ", " << e.y << " instead of "
+                       << describe(e.colour);
+        return ::testing::AssertionSuccess();
+    }
+
     // A textured shape with the quadrant picture, unlit in white so that it shows as it is.
     zq_Model& add(std::unique_ptr<zq_TextureFaceSet> shape, const zq_Vector& position,
                   const zq_Material& material = ambientOnly(1, 1, 1)) {
@@ -133,12 +152,7 @@ TEST_F(TextureTest, BlockFacesShowThePictureUprightFromOutside) {
     // second block turned towards the camera.
     add(block(10), {0, 0, -20});
     draw();
-    const int c = size / 2;
-    const int d = size / 8;
-    EXPECT_TRUE(near(at(c - d, c - d), red)) << describe(at(c - d, c - d));
-    EXPECT_TRUE(near(at(c + d, c - d), green)) << describe(at(c + d, c - d));
-    EXPECT_TRUE(near(at(c - d, c + d), blue)) << describe(at(c - d, c + d));
-    EXPECT_TRUE(near(at(c + d, c + d), yellow)) << describe(at(c + d, c + d));
+    EXPECT_TRUE(showsQuadrants(size / 8));
 }
 
 struct FaceCase {
@@ -156,12 +170,7 @@ TEST_P(TextureBlockFace, EveryFaceShowsTheWholePictureUnmirrored) {
     zq_Model& model = add(block(10), {0, 0, -20});
     model.glAngle(GetParam().heading, GetParam().pitch, 0);
     draw();
-    const int c = size / 2;
-    const int d = size / 8;
-    EXPECT_TRUE(near(at(c - d, c - d), red)) << describe(at(c - d, c - d));
-    EXPECT_TRUE(near(at(c + d, c - d), green)) << describe(at(c + d, c - d));
-    EXPECT_TRUE(near(at(c - d, c + d), blue)) << describe(at(c - d, c + d));
-    EXPECT_TRUE(near(at(c + d, c + d), yellow)) << describe(at(c + d, c + d));
+    EXPECT_TRUE(showsQuadrants(size / 8));
 }
 
 constexpr double quarter = std::numbers::pi / 2;
@@ -178,12 +187,7 @@ TEST_F(TextureTest, SphereWearsThePictureCentredTowardsPlusZWithItsTopAtTheNorth
     shape->setSmoothFilter(false);
     add(std::move(shape), {0, 0, -40}).setSmoothMode(true);
     draw();
-    const int c = size / 2;
-    const int d = size / 10;
-    EXPECT_TRUE(near(at(c - d, c - d), red)) << describe(at(c - d, c - d));
-    EXPECT_TRUE(near(at(c + d, c - d), green)) << describe(at(c + d, c - d));
-    EXPECT_TRUE(near(at(c - d, c + d), blue)) << describe(at(c - d, c + d));
-    EXPECT_TRUE(near(at(c + d, c + d), yellow)) << describe(at(c + d, c + d));
+    EXPECT_TRUE(showsQuadrants(size / 10));
     EXPECT_TRUE(near(at(2, 2), black)) << describe(at(2, 2));
 }
 
@@ -232,10 +236,7 @@ TEST_P(TextureSize, AnyPictureSizeShowsTheSameArrangement) {
     engine.getTextureDraw().setPowerOfTwoOnly(GetParam().powerOfTwoOnly);
     add(block(10, GetParam().width, GetParam().height), {0, 0, -20});
     draw();
-    const int c = size / 2;
-    const int d = size / 8;
-    EXPECT_TRUE(near(at(c - d, c - d), red)) << describe(at(c - d, c - d));
-    EXPECT_TRUE(near(at(c + d, c + d), yellow)) << describe(at(c + d, c + d));
+    EXPECT_TRUE(showsQuadrants(size / 8));
 }
 
 const SizeCase sizeCases[] = {
