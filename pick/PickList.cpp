@@ -12,10 +12,10 @@
 
 namespace {
 
-// The indexed face set family, with the texture shape that is one.
+// The face set classes there are (other tags of the family name no class of this toolkit, so a
+// shape carrying one cannot be read as a face set).
 bool isFaceSetTag(int tag) {
-    return (tag >= 10 && tag <= 12) || (tag >= 14 && tag <= ZQ_TYPE_INDEXFACESET) ||
-           tag == ZQ_TYPE_TEXTUREFACESET;
+    return tag == ZQ_TYPE_INDEXFACESET || tag == ZQ_TYPE_TEXTUREFACESET;
 }
 
 // A plane in clip coordinates: the points c with dot(plane, c) >= 0 are inside.

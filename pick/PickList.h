@@ -27,7 +27,8 @@ struct zq_PickResult {
 // view volume, so that what is hit is what is seen there whether or not it is covered.
 //
 // Only models with pick mode on take part, from the display link's model and overlay lists,
-// with indexed face sets drawn as faces or textures (material mode 0 does not keep a model out).
+// with indexed face sets (plain or textured) drawn as faces or textures (material mode 0 does
+// not keep a model out).
 class zq_PickList : public zq_BaseObject {
 public:
     zq_PickList();

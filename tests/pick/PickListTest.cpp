@@ -259,9 +259,15 @@ TEST_F(PickTest, BrokenGeometryIsPassedOver) {
     add(flat, {0, 0, -40});
     zq_IndexFaceSet unbuilt;
     add(unbuilt, {0, 0, -50});
+    // A shape carrying a face-set tag of no class here is not read as a face set.
+    zq_Shape impostor(static_cast<zq_ObjectType>(10));
+    zq_Model impostorModel(&impostor);
+    impostorModel.setPickMode(true);
+    link.addModel(&impostorModel);
     zq_Model& sound = add(square(5), {0, 0, -60});
     ASSERT_TRUE(pick(centreX, centreY, 3));
     EXPECT_EQ(picked(), std::vector<const zq_Model*>{&sound});
+    link.removeModel(&impostorModel);
 }
 
 } // namespace
