@@ -6,6 +6,7 @@
 #include "scene/Projection.h"
 #include "scene/Scene.h"
 #include "shape/IndexFaceSet.h"
+#include "tests/render/OffscreenEngineTest.h"
 #include "tests/support/CaseName.h"
 #include "tools/offscreen/OffscreenGL.h"
 
@@ -52,16 +53,12 @@ struct ProjectionCase {
     std::shared_ptr<zq_ProjectBase> projection;
 };
 
-class DrawnView : public ::testing::TestWithParam<ProjectionCase> {
+class DrawnView : public OffscreenEngineTest, public ::testing::WithParamInterface<ProjectionCase> {
 protected:
-    DrawnView() : gl(width, height) {}
+    DrawnView() : OffscreenEngineTest(width, height, "drawn-view") {}
 
     void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << gl.problem();
-        zq_SetupPresetMaterials();
-        engine.attach(width, height);
-        engine.setDisplayLink(&scene);
-        engine.initGL();
+        OffscreenEngineTest::SetUp();
         if (GetParam().projection)
             scene.setProjection(GetParam().projection.get());
         cameraParent.glMoveTo(5, 20, 90);
@@ -72,9 +69,6 @@ protected:
         scene.setCamera(&camera);
     }
 
-    OffscreenGL gl;
-    zq_GraphicsEngine engine;
-    zq_Scene scene;
     zq_Model cameraParent;
     zq_Model camera;
 };

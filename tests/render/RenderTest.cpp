@@ -5,6 +5,7 @@
 #include "scene/Scene.h"
 #include "shape/IndexFaceSet.h"
 #include "shape/Line.h"
+#include "tests/render/OffscreenEngineTest.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
 #include "tools/offscreen/OffscreenGL.h"
@@ -54,33 +55,9 @@ void makeSquare(zq_IndexFaceSet& shape, double half, bool facingCamera) {
     ASSERT_TRUE(shape.buildMesh(&corners, facingCamera ? &front : &back));
 }
 
-// An engine drawing into an offscreen context; the scene's internal camera sits at the
-// origin looking down -z.
-class RenderTest : public ::testing::Test {
+class RenderTest : public OffscreenEngineTest {
 protected:
-    RenderTest() : gl(size, size) {}
-
-    void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << gl.problem();
-        zq_SetupPresetMaterials();
-        engine.attach(size, size);
-        engine.setDisplayLink(&scene);
-        engine.initGL();
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            const std::string name =
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            gl.savePng(testOutputPath("render-" + name + ".png"));
-        }
-    }
-
-    void draw() {
-        engine.drawFrame(false);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame misused OpenGL";
-        pixels = gl.readPixels();
-    }
+    RenderTest() : OffscreenEngineTest(size, size, "render") {}
 
     Pixel at(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
@@ -129,13 +106,9 @@ protected:
         return *models.back();
     }
 
-    OffscreenGL gl;
-    zq_GraphicsEngine engine;
-    zq_Scene scene;
     zq_Light parallel{zq_ParallelLight};
     std::vector<std::unique_ptr<zq_IndexFaceSet>> shapes;
     std::vector<std::unique_ptr<zq_Model>> models;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(RenderTest, BackgroundClearsWithAlphaOneWhateverItsAlpha) {

@@ -5,6 +5,7 @@
 #include "scene/PresetMaterials.h"
 #include "scene/Scene.h"
 #include "shape/TextureFaceSet.h"
+#include "tests/render/OffscreenEngineTest.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
 #include "tools/offscreen/OffscreenGL.h"
@@ -67,32 +68,9 @@ zq_Material ambientOnly(double r, double g, double b) {
     return material;
 }
 
-// An engine drawing into an offscreen context; the camera looks down -z from the origin.
-class TextureTest : public ::testing::Test {
+class TextureTest : public OffscreenEngineTest {
 protected:
-    TextureTest() : gl(size, size) {}
-
-    void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << gl.problem();
-        zq_SetupPresetMaterials();
-        engine.attach(size, size);
-        engine.setDisplayLink(&scene);
-        engine.initGL();
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            const std::string name =
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            gl.savePng(testOutputPath("texture-" + name + ".png"));
-        }
-    }
-
-    void draw() {
-        engine.drawFrame(false);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame misused OpenGL";
-        pixels = gl.readPixels();
-    }
+    TextureTest() : OffscreenEngineTest(size, size, "texture") {}
 
     // (x, y) from the top left of the picture.
     Rgb at(int x, int y) const {
@@ -139,12 +117,8 @@ protected:
         return shape;
     }
 
-    OffscreenGL gl;
-    zq_GraphicsEngine engine;
-    zq_Scene scene;
     std::vector<std::unique_ptr<zq_TextureFaceSet>> shapes;
     std::vector<std::unique_ptr<zq_Model>> models;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(TextureTest, BlockFacesShowThePictureUprightFromOutside) {
