@@ -129,9 +129,11 @@ void zq_AudioOggBuffer::queueBlocks(std::int32_t count) {
 }
 
 void zq_AudioOggBuffer::clearBlocks() {
-    data.clear();
-    blockBytes.clear();
-    blockTime.clear();
+    // Given back rather than kept: a short sound opened after a long one should not hold the
+    // long one's memory.
+    zq_SampleBytes().swap(data);
+    std::vector<std::int32_t>().swap(blockBytes);
+    std::vector<double>().swap(blockTime);
     blockCount = 0;
     nextBlock = 0;
     length = 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioBase.h"
+#include "audio/SampleBytes.h"
 #include "math/Vector.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
     const std::vector<double>& getBlockTimes() const { return blockTime; }
     // Seconds of sound in all blocks.
     double getLength() const { return length; }
-    const std::vector<std::uint8_t>& getData() const { return data; }
+    const zq_SampleBytes& getData() const { return data; }
 
 protected:
     // Drops the queue and queues up to queueSize blocks from nextBlock.
@@ -59,7 +60,7 @@ protected:
     bool endReached = false; // every block has been handed to OpenAL
     std::uint32_t nextBlock = 0;
     std::uint32_t blockCount = 0;
-    std::vector<std::uint8_t> data;
+    zq_SampleBytes data;
     std::vector<std::int32_t> blockBytes;
     std::vector<double> blockTime;
     double length = 0.0;

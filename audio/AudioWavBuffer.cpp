@@ -5,6 +5,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -31,6 +32,13 @@ bool readBytes(std::FILE* file, unsigned char* bytes, std::size_t count) {
 // Past the end of the file fseek still succeeds; the next read then fails.
 bool skip(std::FILE* file, long count) {
     return count == 0 || std::fseek(file, count, SEEK_CUR) == 0;
+}
+
+// OpenAL takes rates as 32-bit signed integers.
+bool playable(const zq_WavHeader& header) {
+    const int bits = header.bitsPerSample;
+    return header.channels >= 1 && header.sampleRate >= 1 && header.sampleRate <= INT32_MAX &&
+           (bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
 } // namespace
@@ -67,13 +75,13 @@ int zq_AudioWavBuffer::readHeader(std::FILE* file, zq_WavHeader& header) {
                 return headerIncomplete;
             if (little16(bytes) != 1)
                 return headerNotPcm;
-            header.channels = static_cast<std::int16_t>(little16(bytes + 2));
+            header.channels = little16(bytes + 2);
             if (header.channels > 2)
                 return headerTooManyChannels;
             header.sampleRate = little32(bytes + 4);
-            if (header.sampleRate == 0)
-                return headerIncomplete;
-            header.bitsPerSample = static_cast<std::int16_t>(little16(bytes + 14));
+            header.bitsPerSample = little16(bytes + 14);
+            if (!playable(header))
+                return headerUnplayable;
             haveFormat = true;
             if (!skip(file, padded - 16))
                 return headerIncomplete;
@@ -95,14 +103,18 @@ int zq_AudioWavBuffer::readHeader(std::FILE* file, zq_WavHeader& header) {
 
 bool zq_AudioWavBuffer::readSamples(std::FILE* file, const zq_WavHeader& header) {
     const bool stereo = header.channels == 2;
-    const bool wide = header.bitsPerSample == 16;
+    // What is kept: 8-bit samples as they are, wider ones as 16-bit.
+    const bool wide = header.bitsPerSample > 8;
     if (stereo)
         format = wide ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8;
     else
         format = wide ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8;
     frequency = static_cast<std::int32_t>(header.sampleRate);
-    const std::uint32_t frameBytes = (stereo ? 2u : 1u) * (wide ? 2u : 1u);
-    const double bytesPerSecond = static_cast<double>(header.sampleRate) * frameBytes;
+    const std::uint32_t channels = stereo ? 2u : 1u;
+    const std::uint32_t sampleBytes = static_cast<std::uint32_t>(header.bitsPerSample) / 8;
+    const std::uint32_t frameBytes = channels * sampleBytes;
+    const std::uint32_t keptFrameBytes = channels * (wide ? 2u : 1u);
+    const double bytesPerSecond = static_cast<double>(header.sampleRate) * keptFrameBytes;
 
     clearBlocks();
     // OpenAL refuses a buffer that ends inside a frame.
@@ -120,16 +132,30 @@ bool zq_AudioWavBuffer::readSamples(std::FILE* file, const zq_WavHeader& header)
     data.resize(size);
     if (!readBytes(file, data.data(), size)) {
         zq_ReportError("zq_AudioWavBuffer", "ReadBuffer", 1, "Read Error");
-        data.clear();
+        clearBlocks();
         frequency = 0;
         return false;
     }
+    if (sampleBytes > 2) {
+        // Little-endian: the upper 16 bits are the last two bytes of each sample. The kept
+        // bytes never overtake the ones still to be read, so the cut is done in place.
+        const std::size_t samples = size / sampleBytes;
+        for (std::size_t i = 0; i < samples; ++i) {
+            data[2 * i] = data[i * sampleBytes + sampleBytes - 2];
+            data[2 * i + 1] = data[i * sampleBytes + sampleBytes - 1];
+        }
+        data.resize(2 * samples);
+    }
+    const std::uint32_t kept = static_cast<std::uint32_t>(data.size());
     const std::uint32_t stride = static_cast<std::uint32_t>(blockStride);
-    for (std::uint32_t start = 0; start < size; start += stride) {
+    const std::uint32_t blocks = kept / stride + (kept % stride != 0 ? 1 : 0);
+    blockTime.reserve(blocks);
+    blockBytes.reserve(blocks);
+    for (std::uint32_t start = 0; start < kept; start += stride) {
         blockTime.push_back(start / bytesPerSecond);
-        blockBytes.push_back(static_cast<std::int32_t>(std::min(stride, size - start)));
+        blockBytes.push_back(static_cast<std::int32_t>(std::min(stride, kept - start)));
         ++blockCount;
     }
-    length = size / bytesPerSecond;
+    length = kept / bytesPerSecond;
     return true;
 }

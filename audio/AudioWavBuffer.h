@@ -22,19 +22,22 @@ public:
     static constexpr int headerOk = 0;
     static constexpr int headerNotRiff = 1;
     static constexpr int headerNotWave = 2;
-    // The end of the file came before a format and a data chunk, the format chunk is shorter
-    // than 16 bytes or gives a sample rate of 0.
+    // The end of the file came before a format and a data chunk, or the format chunk is
+    // shorter than 16 bytes.
     static constexpr int headerIncomplete = 3;
     static constexpr int headerNotPcm = 4;
     static constexpr int headerTooManyChannels = 5;
+    // No channels, a sample rate of 0 or above 2^31 - 1, or samples of other than 8, 16, 24
+    // or 32 bits.
+    static constexpr int headerUnplayable = 6;
 
     zq_AudioWavBuffer() = default;
 
     // Loads the samples into blocks, releasing an earlier source. A file that cannot be opened
     // or whose header is refused gives false, reporting nothing and keeping the earlier blocks.
     // Data shorter than the header says is reported ("zq_AudioWavBuffer", "ReadBuffer", 1,
-    // "Read Error") and leaves no blocks. Two channels play as stereo, others as mono; 16 bits
-    // as 16-bit samples, other sizes as 8-bit ones.
+    // "Read Error") and leaves no blocks. One or two channels; 8-bit samples play as they are,
+    // 16-bit ones too, and 24- and 32-bit ones are cut to their upper 16 bits.
     bool open(const char* path) override;
 
     // Reads the RIFF header from the start of the file and leaves the file at the first sample.

@@ -2,6 +2,7 @@
 
 #include "audio/ALCheck.h"
 #include "audio/AudioBase.h"
+#include "audio/AudioOggBuffer.h"
 #include "tests/support/Process.h"
 #include "tools/sounds/LittleEndian.h"
 
@@ -216,11 +217,12 @@ RiffBytes& RiffBytes::chunk(const char* id, const std::vector<std::uint8_t>& bod
 
 RiffBytes& RiffBytes::format(int tag, int channels, int rate, int bits, std::size_t size) {
     std::vector<std::uint8_t> body;
-    const int frameBytes = channels * ((bits + 7) / 8);
+    // Unsigned: the byte rate of a hostile header may not fit an int.
+    const std::uint32_t frameBytes = static_cast<std::uint32_t>(channels * ((bits + 7) / 8));
     putLittle16(body, static_cast<std::uint32_t>(tag));
     putLittle16(body, static_cast<std::uint32_t>(channels));
     putLittle32(body, static_cast<std::uint32_t>(rate));
-    putLittle32(body, static_cast<std::uint32_t>(rate * frameBytes));
+    putLittle32(body, static_cast<std::uint32_t>(rate) * frameBytes);
     putLittle16(body, static_cast<std::uint32_t>(frameBytes));
     putLittle16(body, static_cast<std::uint32_t>(bits));
     body.resize(std::max<std::size_t>(size, 16), 0);
@@ -248,6 +250,10 @@ std::vector<std::uint8_t> sampleBytes(const std::vector<std::int16_t>& samples) 
     for (const std::int16_t sample : samples)
         putLittle16(bytes, static_cast<std::uint16_t>(sample));
     return bytes;
+}
+
+std::vector<std::uint8_t> keptBytes(const zq_AudioOggBuffer& sound) {
+    return {sound.getData().begin(), sound.getData().end()};
 }
 
 std::string writeTestFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {

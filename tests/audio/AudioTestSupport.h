@@ -87,6 +87,10 @@ private:
 // Little-endian bytes of 16-bit samples.
 std::vector<std::uint8_t> sampleBytes(const std::vector<std::int16_t>& samples);
 
+class zq_AudioOggBuffer;
+// The decoded bytes a buffered sound keeps, as a plain byte vector.
+std::vector<std::uint8_t> keptBytes(const zq_AudioOggBuffer& sound);
+
 // Writes the bytes to a file of that name in the test output folder and returns its path.
 std::string writeTestFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 // The name of the running test with its suite, usable in file names.

@@ -60,8 +60,22 @@ std::vector<HeaderCase> headerCases() {
         {"FormatChunkShorterThanSixteenBytes",
          RiffBytes().chunk("fmt ", {1, 0, 1, 0, 0x22, 0x56, 0, 0}).data(fourSamples).bytes(),
          W::headerIncomplete},
+        {"ZeroChannels", RiffBytes().format(1, 0, 22050, 16).data(fourSamples).bytes(),
+         W::headerUnplayable},
+        {"AllChannelsOfASixteenBitCount",
+         RiffBytes().format(1, 65535, 22050, 16).data(fourSamples).bytes(),
+         W::headerTooManyChannels},
         {"ZeroSampleRate", RiffBytes().format(1, 1, 0, 16).data(fourSamples).bytes(),
-         W::headerIncomplete},
+         W::headerUnplayable},
+        {"SampleRateAboveThirtyOneBits",
+         RiffBytes().format(1, 1, static_cast<int>(0x80000000u), 16).data(fourSamples).bytes(),
+         W::headerUnplayable},
+        {"ZeroBitSamples", RiffBytes().format(1, 1, 22050, 0).data(fourSamples).bytes(),
+         W::headerUnplayable},
+        {"TwelveBitSamples", RiffBytes().format(1, 1, 22050, 12).data(fourSamples).bytes(),
+         W::headerUnplayable},
+        {"LargestSampleRate", RiffBytes().format(1, 1, 0x7fffffff, 8).data(fourSamples).bytes(),
+         W::headerOk, 1, 0x7fffffff, 8},
     };
 }
 
@@ -120,9 +134,11 @@ const SoxCase soxCases[] = {
      44100, 22050},
     {"StereoSixteenBit", "-r 44100 -c 2 -b 16 -e signed-integer", true, AL_FORMAT_STEREO16, 44100,
      176400, 88200},
-    // Three bytes a sample, read as 8-bit stereo frames of two bytes.
-    {"StereoTwentyFourBitLoadsAsEightBit", "-t wavpcm -r 22050 -c 2 -b 24 -e signed-integer", true,
-     AL_FORMAT_STEREO8, 22050, 44100, 66150},
+    // Wider samples are kept as 16-bit ones.
+    {"StereoTwentyFourBitIsCutToSixteen", "-t wavpcm -r 22050 -c 2 -b 24 -e signed-integer", true,
+     AL_FORMAT_STEREO16, 22050, 88200, 44100},
+    {"MonoThirtyTwoBitIsCutToSixteen", "-t wavpcm -r 44100 -c 1 -b 32 -e signed-integer", true,
+     AL_FORMAT_MONO16, 44100, 88200, 44100},
     {"FourChannelsAreRefused", "-t wavpcm -r 22050 -c 4 -b 16 -e signed-integer", false, 0, 0, 0,
      0},
     {"ExtensibleFourChannelsAreRefused", "-r 22050 -c 4 -b 16 -e signed-integer", false, 0, 0, 0,
@@ -170,8 +186,45 @@ TEST_F(WavBufferTest, TenThousandBytesMakeTwoFullBlocksAndARest) {
     const double bytesPerSecond = 44100.0;
     EXPECT_EQ(sound.getBlockTimes(),
               (std::vector<double>{0.0, 4096 / bytesPerSecond, 8192 / bytesPerSecond}));
-    EXPECT_EQ(sound.getData(), samples);
+    EXPECT_EQ(keptBytes(sound), samples);
 }
+
+struct WideCase {
+    const char* name;
+    int bits;
+    std::vector<std::uint8_t> samples; // two stereo frames
+};
+
+const WideCase wideCases[] = {
+    {"TwentyFourBits",
+     24,
+     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c}},
+    {"ThirtyTwoBits",
+     32,
+     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+      0x10}},
+};
+
+class WideSampleTest : public WavBufferTest, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideSampleTest, KeepsTheUpperSixteenBitsOfEverySample) {
+    const WideCase& row = GetParam();
+    const std::string path =
+        writeTestFile(currentTestName() + ".wav",
+                      RiffBytes().format(1, 2, 44100, row.bits).data(row.samples).bytes());
+    ASSERT_TRUE(sound.open(path.c_str()));
+    EXPECT_EQ(sound.getFormat(), AL_FORMAT_STEREO16);
+    const std::size_t width = static_cast<std::size_t>(row.bits / 8);
+    std::vector<std::uint8_t> upper;
+    for (std::size_t at = 0; at < row.samples.size(); at += width)
+        upper.insert(upper.end(), row.samples.begin() + static_cast<long>(at + width - 2),
+                     row.samples.begin() + static_cast<long>(at + width));
+    EXPECT_EQ(keptBytes(sound), upper);
+    EXPECT_EQ(sound.getBlockBytes(), (std::vector<std::int32_t>{8}));
+    EXPECT_DOUBLE_EQ(sound.getLength(), 2 / 44100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WideSampleTest, ::testing::ValuesIn(wideCases), CaseName());
 
 TEST_F(WavBufferTest, DataEndingInsideAFrameIsCutToWholeFrames) {
     const std::string path = writeTestFile(
@@ -211,7 +264,7 @@ TEST_F(WavBufferTest, RefusedFilesAreNotReportedAndKeepTheEarlierBlocks) {
     EXPECT_FALSE(sound.open(fourChannels.c_str()));
     EXPECT_FALSE(sound.open(testOutputPath("no-such-file.wav").c_str()));
     EXPECT_TRUE(capture.empty());
-    EXPECT_EQ(sound.getData(), fourSamples);
+    EXPECT_EQ(keptBytes(sound), fourSamples);
     EXPECT_EQ(sound.getFormat(), AL_FORMAT_MONO16);
 }
 
