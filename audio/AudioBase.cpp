@@ -11,10 +11,10 @@
 
 namespace {
 
-bool alutOpen() {
+bool alutOpen(std::string& failure) {
     if (alutInit(nullptr, nullptr) == AL_TRUE)
         return true;
-    std::fprintf(stderr, "%s\n", alutGetErrorString(alutGetError()));
+    failure = alutGetErrorString(alutGetError());
     return false;
 }
 
@@ -27,6 +27,8 @@ void alutClose() {
 bool audioReady = false;
 const zq_Model* listenerModel = nullptr;
 zq_AudioDevice device{alutOpen, alutClose};
+// Every sound object tries the device again; a machine without one hears about it once.
+bool failureWritten = false;
 
 } // namespace
 
@@ -45,8 +47,16 @@ zq_AudioBase::~zq_AudioBase() {
 }
 
 bool zq_AudioBase::initAudio() {
-    if (!audioReady)
-        audioReady = device.open();
+    if (audioReady)
+        return true;
+    std::string failure;
+    audioReady = device.open(failure);
+    if (audioReady) {
+        failureWritten = false;
+    } else if (!failureWritten) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        failureWritten = true;
+    }
     return audioReady;
 }
 

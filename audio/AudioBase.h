@@ -11,9 +11,9 @@ class zq_Model;
 struct OggVorbis_File;
 
 // How the process-wide audio device is opened and closed. open answers false when no device
-// could be opened, after writing why to standard error; close writes its failures the same way.
+// could be opened, with the reason in `failure`; close writes its failures to standard error.
 struct zq_AudioDevice {
-    bool (*open)();
+    bool (*open)(std::string& failure);
     void (*close)();
 };
 
@@ -49,8 +49,9 @@ public:
     // Stops and releases the source with its buffers.
     virtual void end() = 0;
 
-    // Opens the device unless it is ready; false, after writing the reason to standard error,
-    // when it cannot be opened (a later call tries again).
+    // Opens the device unless it is ready; false when it cannot be opened (a later call tries
+    // again). The reason is written to standard error by the first failure after start-up or
+    // after the device was last open, so that a machine without a device hears about it once.
     static bool initAudio();
     static bool isAudioReady();
     // Chooses how later initialisations open the device and shut-downs close it; until then

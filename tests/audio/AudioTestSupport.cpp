@@ -32,11 +32,11 @@ void noteError() {
         firstError = error;
 }
 
-bool openLoopback() {
+bool openLoopback(std::string& failure) {
     ++openCount;
     loopbackDevice = alcLoopbackOpenDeviceSOFT(nullptr);
     if (loopbackDevice == nullptr) {
-        std::fprintf(stderr, "no loopback device\n");
+        failure = "no loopback device";
         return false;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
@@ -48,7 +48,7 @@ bool openLoopback() {
                                  0};
     loopbackContext = alcCreateContext(loopbackDevice, attributes);
     if (loopbackContext == nullptr || alcMakeContextCurrent(loopbackContext) != ALC_TRUE) {
-        std::fprintf(stderr, "no loopback context\n");
+        failure = "no loopback context";
         if (loopbackContext != nullptr)
             alcDestroyContext(loopbackContext);
         alcCloseDevice(loopbackDevice);

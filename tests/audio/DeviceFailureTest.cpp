@@ -19,23 +19,30 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-TEST(AudioDeviceFailureTest, IsWrittenInAlutsWordsAndTriedAgainByTheNextOpen) {
+TEST(AudioDeviceFailureTest, IsWrittenOnceInAlutsWordsForAllFourSoundsOfTheGame) {
     ASSERT_TRUE(noDrivers);
-    const std::string path =
+    const std::string wav =
         writeTestFile(currentTestName() + ".wav", wavFileBytes(levelBlocks(10 * blockFrames)));
+    const std::string ogg =
+        writeTestFile(currentTestName() + ".ogg", oggVorbisBytes(risingTone(0.5), 0.3f));
     ::testing::internal::CaptureStderr();
     {
-        zq_AudioWavBuffer sound;
+        // The game's four sounds, each constructed, opened and played.
+        zq_AudioStream music;
+        zq_AudioWavBuffer sounds[3];
         EXPECT_FALSE(zq_AudioBase::isAudioReady());
-        EXPECT_TRUE(sound.open(path.c_str()));
+        EXPECT_TRUE(music.open(ogg.c_str()));
+        // Without a device a sound is over at once.
+        EXPECT_FALSE(music.play());
+        for (zq_AudioWavBuffer& sound : sounds) {
+            EXPECT_TRUE(sound.open(wav.c_str()));
+            EXPECT_FALSE(sound.play());
+            sound.end();
+        }
         EXPECT_FALSE(zq_AudioBase::isAudioReady());
-        // Without a device the sound is over at once.
-        EXPECT_FALSE(sound.play());
-        sound.end();
     }
     const std::string written = ::testing::internal::GetCapturedStderr();
-    // The constructor, open and the first play each try once; nothing is closed.
-    EXPECT_EQ(occurrences(written, "There was an error opening the ALC device\n"), 3u) << written;
+    EXPECT_EQ(occurrences(written, "There was an error opening the ALC device\n"), 1u) << written;
 }
 
 } // namespace
