@@ -2,10 +2,14 @@
 
 #include "audio/ALCheck.h"
 #include "audio/OggFile.h"
+#include "window/Report.h"
 
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
 
 zq_AudioOggBuffer::zq_AudioOggBuffer() = default;
 
@@ -19,24 +23,58 @@ bool zq_AudioOggBuffer::open(const char* path) {
     zq_OggFile file(nativePath(path), "zq_AudioOggBuffer");
     if (!file.isOpen())
         return false;
-    end();
-    clearBlocks();
-    takeOggFormat(file.get());
-    for (;;) {
-        const double time = file.tell();
-        data.resize((blockCount + 1) * static_cast<std::size_t>(blockStride));
-        char* block = reinterpret_cast<char*>(data.data()) +
-                      blockCount * static_cast<std::size_t>(blockStride);
-        const long bytes = file.read(block, blockStride);
-        if (bytes <= 0) {
-            data.resize(blockCount * static_cast<std::size_t>(blockStride));
-            length = time;
-            break;
-        }
-        blockTime.push_back(time);
-        blockBytes.push_back(static_cast<std::int32_t>(bytes));
-        ++blockCount;
+    const std::uint64_t frameBytes = 2 * static_cast<std::uint64_t>(file.channels());
+    if (static_cast<std::uint64_t>(file.maxFrames()) * frameBytes > decodedSizeLimit) {
+        zq_ReportError("zq_AudioOggBuffer", "open", sizeLimitRefused, sizeLimitMessage);
+        return false;
     }
+    Blocks blocks;
+    try {
+        std::size_t kept = 0;
+        if (!decode(file, blocks.data, kept))
+            return false;
+        blocks.index(kept, static_cast<double>(file.rate()) * static_cast<double>(frameBytes));
+    } catch (const std::bad_alloc&) {
+        zq_ReportError("zq_AudioOggBuffer", "open", outOfMemory, "Out Of Memory Error");
+        return false;
+    }
+    end();
+    takeOggFormat(file.get());
+    takeBlocks(blocks);
+    return true;
+}
+
+bool zq_AudioOggBuffer::decode(zq_OggFile& file, zq_SampleBytes& bytes, std::size_t& kept) const {
+    const std::size_t stride = static_cast<std::size_t>(blockStride);
+    const std::uint64_t frameBytes = 2 * static_cast<std::uint64_t>(file.channels());
+    const std::uint64_t expected = static_cast<std::uint64_t>(file.maxFrames()) * frameBytes;
+    // One allocation of the decoded size: only a file whose granule positions claim less than
+    // its packets hold makes it grow, up to just past the limit.
+    const std::uint64_t ceiling =
+        decodedSizeLimit < SIZE_MAX ? decodedSizeLimit + 1 : decodedSizeLimit;
+    bytes.resize(static_cast<std::size_t>((expected + stride - 1) / stride * stride));
+    kept = 0;
+    for (;;) {
+        if (kept == bytes.size()) {
+            if (bytes.size() >= ceiling)
+                break;
+            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+                std::max<std::uint64_t>(2 * static_cast<std::uint64_t>(bytes.size()), 65536),
+                ceiling)));
+        }
+        const int request = static_cast<int>(std::min<std::size_t>(bytes.size() - kept, 65536));
+        const long got = file.read(reinterpret_cast<char*>(bytes.data() + kept), request);
+        if (got <= 0)
+            break;
+        kept += static_cast<std::size_t>(got);
+    }
+    if (kept > decodedSizeLimit) {
+        zq_ReportError("zq_AudioOggBuffer", "open", sizeLimitRefused, sizeLimitMessage);
+        return false;
+    }
+    // Whole blocks, the rest of the last one silent.
+    bytes.resize((kept + stride - 1) / stride * stride);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(kept), bytes.end(), std::uint8_t{0});
     return true;
 }
 
@@ -67,6 +105,8 @@ double zq_AudioOggBuffer::currentTime() const {
 }
 
 void zq_AudioOggBuffer::seek(double seconds) {
+    if (std::isnan(seconds))
+        return;
     stop();
     const auto first = std::lower_bound(blockTime.begin(), blockTime.end(), seconds - 0.00001);
     nextBlock = static_cast<std::uint32_t>(first - blockTime.begin());
@@ -126,6 +166,27 @@ void zq_AudioOggBuffer::queueBlocks(std::int32_t count) {
         queueBuffer(data.data() + nextBlock * static_cast<std::size_t>(blockStride),
                     blockBytes[nextBlock]);
     endReached = nextBlock >= blockCount;
+}
+
+void zq_AudioOggBuffer::Blocks::index(std::size_t kept, double bytesPerSecond) {
+    const std::size_t stride = static_cast<std::size_t>(blockStride);
+    const std::size_t count = (kept + stride - 1) / stride;
+    times.resize(count);
+    bytes.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        times[i] = static_cast<double>(i * stride) / bytesPerSecond;
+        bytes[i] = static_cast<std::int32_t>(std::min(stride, kept - i * stride));
+    }
+    seconds = static_cast<double>(kept) / bytesPerSecond;
+}
+
+void zq_AudioOggBuffer::takeBlocks(Blocks& blocks) {
+    data.swap(blocks.data);
+    blockBytes.swap(blocks.bytes);
+    blockTime.swap(blocks.times);
+    blockCount = static_cast<std::uint32_t>(blockBytes.size());
+    nextBlock = 0;
+    length = blocks.seconds;
 }
 
 void zq_AudioOggBuffer::clearBlocks() {

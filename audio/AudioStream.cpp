@@ -5,6 +5,9 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <cmath>
+
 zq_AudioStream::zq_AudioStream() = default;
 
 zq_AudioStream::~zq_AudioStream() {
@@ -21,6 +24,8 @@ bool zq_AudioStream::open(const char* path) {
     decoder = std::move(file);
     takeOggFormat(decoder->get());
     pieceTime = 0.0;
+    lapping = true;
+    seekFailed = false;
     return true;
 }
 
@@ -39,8 +44,8 @@ bool zq_AudioStream::play() {
         return false;
     if (feed())
         return true;
-    if (endReached && loop) {
-        seek(loopStart);
+    if (endReached && loop && !seekFailed) {
+        loopBack();
         return feed();
     }
     return false;
@@ -53,11 +58,30 @@ double zq_AudioStream::currentTime() const {
 }
 
 void zq_AudioStream::seek(double seconds) {
-    if (!decoder)
+    if (!decoder || std::isnan(seconds))
         return;
     stop();
-    endReached = !decoder->seekPage(seconds < 0.0 ? 0.0 : seconds);
+    const double time = std::max(seconds, 0.0);
+    if (time >= decoder->length()) {
+        // The decoder refuses times past the end; there is simply nothing left to play.
+        endReached = true;
+        seekFailed = false;
+        pieceTime = decoder->length();
+    } else {
+        seekFailed = !decoder->seekPage(time, lapping);
+        endReached = seekFailed;
+        lapping = lapping && !seekFailed;
+    }
     prime(!ready);
+}
+
+void zq_AudioStream::loopBack() {
+    stop();
+    seekFailed = !(loopStart > 0.0 ? decoder->seekPage(loopStart, false) : decoder->rewind());
+    endReached = seekFailed;
+    lapping = lapping && !seekFailed;
+    pieceTime = seekFailed ? pieceTime : loopStart;
+    prime(false);
 }
 
 void zq_AudioStream::stop() {

@@ -17,17 +17,23 @@ public:
     ~zq_AudioStream() override;
 
     // Opens the file for streaming, closing an earlier one and releasing its source. On
-    // failure reports ("zq_AudioStream", "open", 1, reason) and leaves the stream closed.
+    // failure reports ("zq_AudioStream", "open", number, reason) as zq_OggFile does and leaves
+    // the stream closed.
     bool open(const char* path) override;
     // False when no file is open.
     bool start() override;
-    // False when no file is open; otherwise as the base promises.
+    // False when no file is open; otherwise as the base promises. A looping stream goes back
+    // to its very start without cross-lapping; when the decoder cannot move there, or the last
+    // seek failed, the stream ends instead.
     bool play() override;
     // The source's offset plus the file time of the last piece decoded; -1 before the first
     // start.
     double currentTime() const override;
-    // Moves the decoder to a page at or before the time; nothing when no file is open. A time
-    // past the end leaves nothing to play.
+    // Moves the decoder to a page at or before the time (before 0 counts as 0), cross-lapping
+    // into it; nothing when no file is open or the time is not a number. A time at or past the
+    // end leaves nothing to play. A seek the decoder cannot make leaves nothing to play either,
+    // keeps a looping stream from restarting, and makes later seeks of this file jump without
+    // cross-lapping.
     void seek(double seconds) override;
     void stop() override;
     // Also closes the file.
@@ -40,10 +46,15 @@ private:
     void prime(bool newSource);
     bool feed();
     void queuePieces(std::int32_t count);
+    // Moves the decoder back to the loop start without cross-lapping.
+    void loopBack();
 
     std::unique_ptr<zq_OggFile> decoder;
     bool ready = false;      // a source exists and its queue has been primed
     bool endReached = false; // the decoder has returned the end of the stream
     std::array<char, 4096> buffer{};
     double pieceTime = 0.0; // file time at the start of the last piece decoded
+    // libvorbisfile's cross-lapping reads state a failed seek may have left inconsistent.
+    bool lapping = true;
+    bool seekFailed = false; // the last move of the decoder failed
 };

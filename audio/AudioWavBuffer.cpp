@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -116,7 +117,6 @@ bool zq_AudioWavBuffer::readSamples(std::FILE* file, const zq_WavHeader& header)
     const std::uint32_t keptFrameBytes = channels * (wide ? 2u : 1u);
     const double bytesPerSecond = static_cast<double>(header.sampleRate) * keptFrameBytes;
 
-    clearBlocks();
     // OpenAL refuses a buffer that ends inside a frame.
     const std::uint32_t size = header.dataSize - header.dataSize % frameBytes;
     // Measured first, so that a damaged size does not allocate gigabytes before failing.
@@ -124,38 +124,37 @@ bool zq_AudioWavBuffer::readSamples(std::FILE* file, const zq_WavHeader& header)
     const bool measured = std::fseek(file, 0, SEEK_END) == 0;
     const long available = std::ftell(file) - here;
     if (!measured || std::fseek(file, here, SEEK_SET) != 0 || available < 0 ||
-        static_cast<unsigned long>(available) < size) {
-        zq_ReportError("zq_AudioWavBuffer", "ReadBuffer", 1, "Read Error");
-        frequency = 0;
-        return false;
-    }
-    data.resize(size);
-    if (!readBytes(file, data.data(), size)) {
-        zq_ReportError("zq_AudioWavBuffer", "ReadBuffer", 1, "Read Error");
-        clearBlocks();
-        frequency = 0;
-        return false;
-    }
-    if (sampleBytes > 2) {
-        // Little-endian: the upper 16 bits are the last two bytes of each sample. The kept
-        // bytes never overtake the ones still to be read, so the cut is done in place.
-        const std::size_t samples = size / sampleBytes;
-        for (std::size_t i = 0; i < samples; ++i) {
-            data[2 * i] = data[i * sampleBytes + sampleBytes - 2];
-            data[2 * i + 1] = data[i * sampleBytes + sampleBytes - 1];
+        static_cast<unsigned long>(available) < size)
+        return failRead(1, "Read Error");
+    Blocks blocks;
+    try {
+        blocks.data.resize(size);
+        if (!readBytes(file, blocks.data.data(), size))
+            return failRead(1, "Read Error");
+        std::size_t kept = size;
+        if (sampleBytes > 2) {
+            // Little-endian: the upper 16 bits are the last two bytes of each sample. The kept
+            // bytes never overtake the ones still to be read, so the cut is done in place.
+            zq_SampleBytes& bytes = blocks.data;
+            const std::size_t samples = size / sampleBytes;
+            for (std::size_t i = 0; i < samples; ++i) {
+                bytes[2 * i] = bytes[i * sampleBytes + sampleBytes - 2];
+                bytes[2 * i + 1] = bytes[i * sampleBytes + sampleBytes - 1];
+            }
+            kept = 2 * samples;
+            bytes.resize(kept);
         }
-        data.resize(2 * samples);
+        blocks.index(kept, bytesPerSecond);
+    } catch (const std::bad_alloc&) {
+        return failRead(2, "Out Of Memory Error");
     }
-    const std::uint32_t kept = static_cast<std::uint32_t>(data.size());
-    const std::uint32_t stride = static_cast<std::uint32_t>(blockStride);
-    const std::uint32_t blocks = kept / stride + (kept % stride != 0 ? 1 : 0);
-    blockTime.reserve(blocks);
-    blockBytes.reserve(blocks);
-    for (std::uint32_t start = 0; start < kept; start += stride) {
-        blockTime.push_back(start / bytesPerSecond);
-        blockBytes.push_back(static_cast<std::int32_t>(std::min(stride, kept - start)));
-        ++blockCount;
-    }
-    length = kept / bytesPerSecond;
+    takeBlocks(blocks);
     return true;
+}
+
+bool zq_AudioWavBuffer::failRead(int number, const char* message) {
+    zq_ReportError("zq_AudioWavBuffer", "ReadBuffer", number, message);
+    clearBlocks();
+    frequency = 0;
+    return false;
 }

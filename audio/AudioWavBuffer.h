@@ -36,7 +36,8 @@ public:
     // Loads the samples into blocks, releasing an earlier source. A file that cannot be opened
     // or whose header is refused gives false, reporting nothing and keeping the earlier blocks.
     // Data shorter than the header says is reported ("zq_AudioWavBuffer", "ReadBuffer", 1,
-    // "Read Error") and leaves no blocks. One or two channels; 8-bit samples play as they are,
+    // "Read Error") and leaves no blocks, as does memory running out (number 2, "Out Of Memory
+    // Error"). One or two channels; 8-bit samples play as they are,
     // 16-bit ones too, and 24- and 32-bit ones are cut to their upper 16 bits.
     bool open(const char* path) override;
 
@@ -47,4 +48,6 @@ public:
 
 private:
     bool readSamples(std::FILE* file, const zq_WavHeader& header);
+    // Reports ("zq_AudioWavBuffer", "ReadBuffer", number, message) and leaves no blocks.
+    bool failRead(int number, const char* message);
 };

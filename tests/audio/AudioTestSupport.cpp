@@ -11,6 +11,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +244,52 @@ std::vector<std::uint8_t> RiffBytes::bytes() const {
     for (int i = 0; i < 4; ++i)
         whole[4 + i] = static_cast<std::uint8_t>(size >> (8 * i) & 0xff);
     return whole;
+}
+
+std::vector<OggPage> oggPages(const std::vector<std::uint8_t>& file) {
+    std::vector<OggPage> pages;
+    std::size_t at = 0;
+    while (at + 27 <= file.size()) {
+        const std::size_t segments = file[at + 26];
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments && at + 27 + i < file.size(); ++i)
+            size += file[at + 27 + i];
+        size = std::min(size, file.size() - at);
+        pages.emplace_back(file.begin() + static_cast<long>(at),
+                           file.begin() + static_cast<long>(at + size));
+        at += size;
+    }
+    return pages;
+}
+
+std::vector<std::uint8_t> joinPages(const std::vector<OggPage>& pages) {
+    std::vector<std::uint8_t> file;
+    for (const OggPage& page : pages)
+        file.insert(file.end(), page.begin(), page.end());
+    return file;
+}
+
+void setGranule(OggPage& page, std::int64_t granule) {
+    for (int i = 0; i < 8; ++i)
+        page[6 + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(granule) >> (8 * i));
+    const std::size_t headerSize = 27 + page[26];
+    ogg_page header{page.data(), static_cast<long>(headerSize), page.data() + headerSize,
+                    static_cast<long>(page.size() - headerSize)};
+    ogg_page_checksum_set(&header);
+}
+
+std::vector<std::uint8_t> interleavePages(const std::vector<std::uint8_t>& first,
+                                          const std::vector<std::uint8_t>& second) {
+    const std::vector<OggPage> a = oggPages(first);
+    const std::vector<OggPage> b = oggPages(second);
+    std::vector<OggPage> mixed = {a.at(0), b.at(0)};
+    for (std::size_t i = 1; i < std::max(a.size(), b.size()); ++i) {
+        if (i < a.size())
+            mixed.push_back(a[i]);
+        if (i < b.size())
+            mixed.push_back(b[i]);
+    }
+    return joinPages(mixed);
 }
 
 std::vector<std::uint8_t> sampleBytes(const std::vector<std::int16_t>& samples) {

@@ -84,6 +84,17 @@ private:
     std::vector<std::uint8_t> content;
 };
 
+// The pages of Ogg file bytes, whole, in file order.
+using OggPage = std::vector<std::uint8_t>;
+std::vector<OggPage> oggPages(const std::vector<std::uint8_t>& file);
+std::vector<std::uint8_t> joinPages(const std::vector<OggPage>& pages);
+// Sets a page's granule position and mends its checksum.
+void setGranule(OggPage& page, std::int64_t granule);
+// The pages of two files of different serial numbers as one multiplexed file: both first pages,
+// then the others taking turns.
+std::vector<std::uint8_t> interleavePages(const std::vector<std::uint8_t>& first,
+                                          const std::vector<std::uint8_t>& second);
+
 // Little-endian bytes of 16-bit samples.
 std::vector<std::uint8_t> sampleBytes(const std::vector<std::int16_t>& samples);
 

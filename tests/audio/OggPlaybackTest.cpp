@@ -1,5 +1,6 @@
 #include "audio/AudioOggBuffer.h"
 #include "audio/AudioStream.h"
+#include "audio/AudioWavBuffer.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
@@ -8,8 +9,11 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -97,10 +101,12 @@ TEST_F(OggPlaybackTest, BufferDecodesTheWholeFileIntoTimedBlocks) {
     EXPECT_EQ(std::accumulate(bytes.begin(), bytes.end(), 0), 44100 * 2);
     EXPECT_EQ(sound.getData().size(), bytes.size() * 4096);
     EXPECT_EQ(times.front(), 0.0);
+    // Every block but the last is full: the decoded samples are one run of bytes.
     for (std::size_t i = 0; i + 1 < times.size(); ++i) {
-        EXPECT_LE(bytes[i], 4096);
+        EXPECT_EQ(bytes[i], 4096) << "block " << i;
         EXPECT_NEAR(times[i + 1] - times[i], bytes[i] / (2 * rate), 1e-9) << "block " << i;
     }
+    EXPECT_LE(bytes.back(), 4096);
     EXPECT_NEAR(sound.getLength(), 1.0, 1e-9);
 
     PcmSound stereo = risingTone(0.2);
@@ -155,11 +161,167 @@ TEST_F(OggPlaybackTest, LoopingStreamStartsAgainFromTheBeginning) {
     const std::size_t end = 44100;
     const std::size_t restart = firstSound(run.out, end + 1);
     ASSERT_LT(restart, end + 2048) << "one slice of silence at most";
-    // The first frames after the seek cross-lap with the end; compare those after them.
-    const double startLevel = rms(run.out.left, 2048, 2048);
-    EXPECT_NEAR(rms(run.out.left, restart + 2048, 2048), startLevel, 0.1 * startLevel);
-    EXPECT_GT(rms(run.out.left, end - 2048, 2048), 4 * startLevel);
+    // Not cross-lapped with the end: the very samples of the start again.
+    EXPECT_TRUE(std::equal(run.out.left.begin() + static_cast<long>(restart), run.out.left.end(),
+                           run.out.left.begin()));
+    EXPECT_GT(rms(run.out.left, end - 2048, 2048), 4 * rms(run.out.left, 2048, 2048));
 }
+
+struct EndSeekCase {
+    const char* name;
+    double seconds;
+};
+
+const EndSeekCase endSeekCases[] = {
+    {"AtTheEnd", 1.0},
+    {"PastTheEnd", 5.0},
+    {"FarPastTheEnd", 1e300},
+    {"Infinity", std::numeric_limits<double>::infinity()},
+};
+
+class StreamEndSeekTest : public OggPlaybackTest,
+                          public ::testing::WithParamInterface<EndSeekCase> {};
+
+TEST_P(StreamEndSeekTest, LeavesNothingToPlayAndALoopStartsAgainAtTheFirstSample) {
+    const std::string path = oggFile(risingTone(1.0));
+    zq_AudioStream reference;
+    ASSERT_TRUE(reference.open(path.c_str()));
+    const PlayRun start = playInSlices(reference, audio, 4, 2048);
+    reference.end();
+
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(path.c_str()));
+    playInSlices(stream, audio, 3, 2048);
+    stream.seek(GetParam().seconds);
+    EXPECT_FALSE(stream.play());
+    EXPECT_FALSE(stream.play());
+    EXPECT_TRUE(silent(splitChannels(audio.render(2048)), 0, 2048));
+    stream.setLoopMode(true);
+    for (int round = 0; round < 3; ++round) {
+        const PlayRun again = playInSlices(stream, audio, 4, 2048);
+        EXPECT_TRUE(again.answers.front()) << "round " << round;
+        EXPECT_EQ(again.out.left, start.out.left) << "round " << round;
+        stream.seek(GetParam().seconds);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, StreamEndSeekTest, ::testing::ValuesIn(endSeekCases), CaseName());
+
+TEST_F(OggPlaybackTest, SeekToNotANumberChangesNothing) {
+    const std::string path = oggFile(risingTone(2.0));
+    zq_AudioStream reference;
+    ASSERT_TRUE(reference.open(path.c_str()));
+    const PlayRun whole = playInSlices(reference, audio, 12, 2048);
+    reference.end();
+
+    zq_AudioStream stream;
+    zq_AudioOggBuffer buffered;
+    for (zq_AudioBase* sound : std::initializer_list<zq_AudioBase*>{&stream, &buffered}) {
+        ASSERT_TRUE(sound->open(path.c_str()));
+        const PlayRun before = playInSlices(*sound, audio, 6, 2048);
+        sound->seek(std::numeric_limits<double>::quiet_NaN());
+        const PlayRun after = playInSlices(*sound, audio, 6, 2048);
+        std::vector<float> heard = before.out.left;
+        heard.insert(heard.end(), after.out.left.begin(), after.out.left.end());
+        EXPECT_EQ(heard, whole.out.left);
+        sound->end();
+    }
+}
+
+TEST_F(OggPlaybackTest, LoopThatCannotGoBackEndsTheStreamAndLaterSeeksDoNotCrossLap) {
+    const std::vector<std::uint8_t> bytes = oggVorbisBytes(risingTone(1.0), 0.4f);
+    const std::string path = writeTestFile(currentTestName() + ".ogg", bytes);
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(path.c_str()));
+    stream.setLoopMode(true);
+    const PlayRun start = playInSlices(stream, audio, 4, 2048);
+    // The file is emptied under the decoder, which has read all of it already: the stream
+    // plays to its end, then cannot go back.
+    std::filesystem::resize_file(path, 0);
+    const PlayRun emptied = playInSlices(stream, audio, 30, 2048);
+    EXPECT_FALSE(emptied.answers.back());
+    // Back on disk: the stream stays ended instead of seeking again on every play...
+    writeTestFile(currentTestName() + ".ogg", bytes);
+    EXPECT_FALSE(stream.play());
+    // ...and a seek of its own jumps there without cross-lapping from the broken state.
+    stream.seek(0.0);
+    const PlayRun again = playInSlices(stream, audio, 4, 2048);
+    EXPECT_TRUE(again.answers.front());
+    EXPECT_GT(rms(again.out.left, 2048, 2048), 0.5 * rms(start.out.left, 2048, 2048));
+}
+
+TEST_F(OggPlaybackTest, ChainOfOneFormatPlaysItsLinksOneAfterTheOther) {
+    const std::vector<std::uint8_t> first = oggVorbisBytes(risingTone(0.6), 0.4f, 1);
+    const std::vector<std::uint8_t> second = oggVorbisBytes(risingTone(0.4, 0.9, 0.2), 0.4f, 2);
+    std::vector<std::uint8_t> chained = first;
+    chained.insert(chained.end(), second.begin(), second.end());
+    zq_AudioOggBuffer links[2];
+    ASSERT_TRUE(links[0].open(writeTestFile(currentTestName() + "-1.ogg", first).c_str()));
+    ASSERT_TRUE(links[1].open(writeTestFile(currentTestName() + "-2.ogg", second).c_str()));
+    const std::string path = writeTestFile(currentTestName() + ".ogg", chained);
+    zq_AudioOggBuffer whole;
+    ASSERT_TRUE(whole.open(path.c_str()));
+
+    std::vector<std::uint8_t> expected;
+    for (const zq_AudioOggBuffer& link : links) {
+        const std::vector<std::uint8_t> bytes = keptBytes(link);
+        expected.insert(expected.end(), bytes.begin(),
+                        bytes.begin() + static_cast<long>(link.getLength() * 2 * rate + 0.5));
+    }
+    std::vector<std::uint8_t> decoded = keptBytes(whole);
+    decoded.resize(expected.size());
+    EXPECT_EQ(decoded, expected);
+    EXPECT_NEAR(whole.getLength(), links[0].getLength() + links[1].getLength(), 1e-9);
+
+    const std::size_t slices = 30;
+    const PlayRun buffered = playInSlices(whole, audio, slices, 2048);
+    whole.end();
+    zq_AudioStream stream;
+    ASSERT_TRUE(stream.open(path.c_str()));
+    EXPECT_EQ(playInSlices(stream, audio, slices, 2048).out.left, buffered.out.left);
+}
+
+struct LimitCase {
+    const char* name;
+    long margin; // bytes of limit beyond the decoded size
+    bool opens;
+};
+
+const LimitCase limitCases[] = {
+    {"JustEnough", 0, true},
+    {"OneByteShort", -1, false},
+    {"FarTooSmall", -80000, false},
+};
+
+class DecodedSizeLimitTest : public OggPlaybackTest,
+                             public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(DecodedSizeLimitTest, RefusesLongerSoundsPointingToTheStreamAndKeepsTheEarlierOnes) {
+    const LimitCase& row = GetParam();
+    const std::size_t decoded = 44100 * 2; // one second of mono
+    zq_AudioOggBuffer sound;
+    EXPECT_EQ(sound.getDecodedSizeLimit(), std::size_t{64} << 20);
+    const std::string earlier =
+        writeTestFile(currentTestName() + "-earlier.wav", wavFileBytes(levelBlocks(1000)));
+    zq_AudioWavBuffer wav;
+    ASSERT_TRUE(sound.open(oggFile(risingTone(0.1), "-short").c_str()));
+    const std::vector<std::uint8_t> before = keptBytes(sound);
+    sound.setDecodedSizeLimit(static_cast<std::size_t>(static_cast<long>(decoded) + row.margin));
+    ReportCapture capture;
+    ASSERT_EQ(sound.open(oggFile(risingTone(1.0)).c_str()), row.opens);
+    if (row.opens) {
+        EXPECT_TRUE(capture.empty());
+        EXPECT_NEAR(sound.getLength(), 1.0, 1e-9);
+        return;
+    }
+    ASSERT_TRUE(
+        reportedOnce(capture, "zq_AudioOggBuffer", "open", 5, zq_AudioOggBuffer::sizeLimitMessage));
+    EXPECT_NE(capture.records().front().message.find("zq_AudioStream"), std::string::npos);
+    EXPECT_EQ(keptBytes(sound), before);
+    EXPECT_TRUE(wav.open(earlier.c_str())) << "WAV files are not limited";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DecodedSizeLimitTest, ::testing::ValuesIn(limitCases), CaseName());
 
 TEST_F(OggPlaybackTest, SeekToZeroWhilePlayingRestartsTheStreamAtOnce) {
     zq_AudioStream stream;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// A sound as 16-bit signed samples, interleaved when it has two channels.
+// A sound as 16-bit signed samples, interleaved when it has more than one channel.
 struct PcmSound {
     int channels = 1;
     int rate = 44100;
