@@ -3,13 +3,11 @@
 #include "audio/ALCheck.h"
 #include "audio/AudioBase.h"
 #include "audio/AudioOggBuffer.h"
+#include "tests/audio/LoopbackDevice.h"
 #include "tests/support/Process.h"
 #include "tools/sounds/LittleEndian.h"
 
-#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
@@ -20,8 +18,6 @@
 
 namespace {
 
-ALCdevice* loopbackDevice = nullptr;
-ALCcontext* loopbackContext = nullptr;
 int openCount = 0;
 int closeCount = 0;
 ALenum firstError = AL_NO_ERROR;
@@ -35,39 +31,13 @@ void noteError() {
 
 bool openLoopback(std::string& failure) {
     ++openCount;
-    loopbackDevice = alcLoopbackOpenDeviceSOFT(nullptr);
-    if (loopbackDevice == nullptr) {
-        failure = "no loopback device";
-        return false;
-    }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,
-                                 LoopbackAudio::rate,
-                                 0};
-    loopbackContext = alcCreateContext(loopbackDevice, attributes);
-    if (loopbackContext == nullptr || alcMakeContextCurrent(loopbackContext) != ALC_TRUE) {
-        failure = "no loopback context";
-        if (loopbackContext != nullptr)
-            alcDestroyContext(loopbackContext);
-        alcCloseDevice(loopbackDevice);
-        loopbackContext = nullptr;
-        loopbackDevice = nullptr;
-        return false;
-    }
-    return true;
+    return LoopbackDevice::open(failure);
 }
 
 void closeLoopback() {
     ++closeCount;
     noteError();
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(loopbackContext);
-    alcCloseDevice(loopbackDevice);
-    loopbackContext = nullptr;
-    loopbackDevice = nullptr;
+    LoopbackDevice::close();
 }
 
 } // namespace
@@ -81,7 +51,7 @@ LoopbackAudio::LoopbackAudio() {
 }
 
 LoopbackAudio::~LoopbackAudio() {
-    if (loopbackDevice != nullptr)
+    if (LoopbackDevice::isOpen())
         closeLoopback();
     zq_AudioBase::setDevice(zq_AudioBase::alutDevice());
     EXPECT_EQ(firstError, AL_NO_ERROR) << "an OpenAL call failed";
@@ -89,14 +59,11 @@ LoopbackAudio::~LoopbackAudio() {
 }
 
 std::vector<float> LoopbackAudio::render(std::size_t frames) {
-    std::vector<float> out(frames * 2, 0.0f);
-    if (loopbackDevice != nullptr)
-        alcRenderSamplesSOFT(loopbackDevice, out.data(), static_cast<ALCsizei>(frames));
-    return out;
+    return LoopbackDevice::render(frames);
 }
 
 bool LoopbackAudio::deviceOpen() const {
-    return loopbackDevice != nullptr;
+    return LoopbackDevice::isOpen();
 }
 
 void LoopbackAudio::acceptFailuresSoFar() {

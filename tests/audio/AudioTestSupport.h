@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/audio/LoopbackDevice.h"
 #include "tools/sounds/SoundFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 // that what was played can be compared sample by sample.
 class LoopbackAudio {
 public:
-    static constexpr int rate = 44100;
+    static constexpr int rate = LoopbackDevice::rate;
 
     LoopbackAudio();
     // Restores ALUT's device; a loopback device still open is closed. Fails the test when an
