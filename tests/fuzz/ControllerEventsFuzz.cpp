@@ -3,6 +3,7 @@
 // must stay within its documented values.
 
 #include "app/PadInput.h"
+#include "tests/fuzz/FuzzBytes.h"
 #include "tests/support/FakeEventDevices.h"
 
 #include <cstddef>
@@ -13,25 +14,6 @@
 #include <linux/input.h>
 
 namespace {
-
-// Takes the next bytes of the input as a value; zeros once the input is used up.
-class Bytes {
-public:
-    Bytes(const std::uint8_t* bytes, std::size_t count) : data(bytes), size(count) {}
-    template <class Value> Value next() {
-        Value value{};
-        const std::size_t count = std::min(sizeof value, size - used);
-        std::memcpy(&value, data + used, count);
-        used += count;
-        return value;
-    }
-    std::size_t restSize() const { return size - used; }
-
-private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t used = 0;
-};
 
 bool isDirection(std::int32_t hat) {
     return hat == -1 || (hat >= 0 && hat <= 31500 && hat % 4500 == 0);
@@ -52,7 +34,7 @@ void check(const zqut_PadState& state) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Bytes input(data, size);
+    FuzzBytes input(data, size);
     platform::EventDeviceCapabilities capabilities;
     for (int code : {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_HAT0X, ABS_HAT0Y}) {
         capabilities.absolute[code] = code <= ABS_Y || input.next<std::uint8_t>() % 2;
