@@ -24,8 +24,7 @@ bool zq_AudioStream::open(const char* path) {
     decoder = std::move(file);
     takeOggFormat(decoder->get());
     pieceTime = 0.0;
-    lapping = true;
-    seekFailed = false;
+    loopEnded = false;
     return true;
 }
 
@@ -44,8 +43,10 @@ bool zq_AudioStream::play() {
         return false;
     if (feed())
         return true;
-    if (endReached && loop && !seekFailed) {
+    if (endReached && loop && !loopEnded) {
         loopBack();
+        // Nothing to play from the loop start either: going back on every call would not help.
+        loopEnded = queuedBuffers() == 0;
         return feed();
     }
     return false;
@@ -65,22 +66,20 @@ void zq_AudioStream::seek(double seconds) {
     if (time >= decoder->length()) {
         // The decoder refuses times past the end; there is simply nothing left to play.
         endReached = true;
-        seekFailed = false;
         pieceTime = decoder->length();
     } else {
-        seekFailed = !decoder->seekPage(time, lapping);
-        endReached = seekFailed;
-        lapping = lapping && !seekFailed;
+        endReached = !decoder->seekPage(time, true);
     }
+    loopEnded = false;
     prime(!ready);
 }
 
 void zq_AudioStream::loopBack() {
     stop();
-    seekFailed = !(loopStart > 0.0 ? decoder->seekPage(loopStart, false) : decoder->rewind());
-    endReached = seekFailed;
-    lapping = lapping && !seekFailed;
-    pieceTime = seekFailed ? pieceTime : loopStart;
+    const bool moved = loopStart > 0.0 ? decoder->seekPage(loopStart, false) : decoder->rewind();
+    endReached = !moved;
+    if (moved)
+        pieceTime = loopStart;
     prime(false);
 }
 

@@ -23,17 +23,16 @@ public:
     // False when no file is open.
     bool start() override;
     // False when no file is open; otherwise as the base promises. A looping stream goes back
-    // to its very start without cross-lapping; when the decoder cannot move there, or the last
-    // seek failed, the stream ends instead.
+    // to its very start without cross-lapping; when nothing plays from there either, it ends
+    // until the next seek. After the decoder has failed a seek or a read (other than over a
+    // lost page), the stream is over until the file is opened again.
     bool play() override;
     // The source's offset plus the file time of the last piece decoded; -1 before the first
     // start.
     double currentTime() const override;
     // Moves the decoder to a page at or before the time (before 0 counts as 0), cross-lapping
     // into it; nothing when no file is open or the time is not a number. A time at or past the
-    // end leaves nothing to play. A seek the decoder cannot make leaves nothing to play either,
-    // keeps a looping stream from restarting, and makes later seeks of this file jump without
-    // cross-lapping.
+    // end leaves nothing to play, as does a seek the decoder cannot make.
     void seek(double seconds) override;
     void stop() override;
     // Also closes the file.
@@ -54,7 +53,5 @@ private:
     bool endReached = false; // the decoder has returned the end of the stream
     std::array<char, 4096> buffer{};
     double pieceTime = 0.0; // file time at the start of the last piece decoded
-    // libvorbisfile's cross-lapping reads state a failed seek may have left inconsistent.
-    bool lapping = true;
-    bool seekFailed = false; // the last move of the decoder failed
+    bool loopEnded = false; // going back to the loop start gave nothing to play
 };

@@ -28,14 +28,20 @@ const char* openErrorMessage(int result) {
     }
 }
 
-// The layout's refusals; 0 when the decoder may have the file.
+// The layout's refusals; 0 when the decoder may have the file. libvorbisfile never sees a file
+// that is not Vorbis from start to end: it looks further than the first stream, into files it
+// then hangs or leaks on.
 int layoutRefusal(const zq_OggLayout& layout, const char*& message) {
     switch (layout.verdict) {
+    case zq_OggLayout::NotVorbis:
+        message = "Not Vorbis Error";
+        return zq_OggFile::decoderRefused;
     case zq_OggLayout::Interleaved:
     case zq_OggLayout::OutOfOrder:
     case zq_OggLayout::ForeignLink:
         message = "Stream Layout Error";
         return zq_OggFile::layoutRefused;
+    case zq_OggLayout::BrokenHeaders:
     case zq_OggLayout::UnsafeSetup:
         message = "Header Error";
         return zq_OggFile::decoderRefused;
@@ -116,9 +122,13 @@ bool zq_OggFile::checkLinks(const char* className) {
 }
 
 long zq_OggFile::read(char* bytes, int size) {
-    if (!opened)
+    if (!opened || broken)
         return 0;
-    return ov_read(&file, bytes, size, 0, 2, 1, &section);
+    const long result = ov_read(&file, bytes, size, 0, 2, 1, &section);
+    // A hole is a page lost to damage, and decoding goes on after it. After any other failure
+    // libvorbis may hold a half-built decoder that a later read or seek would use.
+    broken = result < 0 && result != OV_HOLE;
+    return result;
 }
 
 double zq_OggFile::tell() {
@@ -126,11 +136,15 @@ double zq_OggFile::tell() {
 }
 
 bool zq_OggFile::seekPage(double time, bool lap) {
-    if (!opened)
+    if (!opened || broken)
         return false;
-    return (lap ? ov_time_seek_page_lap(&file, time) : ov_time_seek_page(&file, time)) == 0;
+    broken = (lap ? ov_time_seek_page_lap(&file, time) : ov_time_seek_page(&file, time)) != 0;
+    return !broken;
 }
 
 bool zq_OggFile::rewind() {
-    return opened && ov_raw_seek(&file, 0) == 0;
+    if (!opened || broken)
+        return false;
+    broken = ov_raw_seek(&file, 0) != 0;
+    return !broken;
 }

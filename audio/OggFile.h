@@ -18,8 +18,9 @@ public:
     // Report numbers of a file that is not opened, with their messages.
     // 1: libvorbisfile's reason ("Read Error", "Fault Error", "Not Vorbis Error", "Header
     //    Error", "Version Error", "Undefined Error"); also "Read Error" for a path that is not a
-    //    regular file, and "Header Error" for a setup header libvorbis accepts but would hang or
-    //    divide by zero on, or build gigabytes of tables for.
+    //    regular file, and "Header Error" for header packets that are incomplete or unreadable in
+    //    any link (libvorbisfile leaks memory on some of them), or a setup header libvorbis
+    //    accepts but would hang or divide by zero on, or build gigabytes of tables for.
     static constexpr int decoderRefused = 1;
     // 2 "Stream Layout Error": two logical streams at once, pages or granule positions out of
     //   order, or a chain with a link that is not Vorbis.
@@ -47,7 +48,8 @@ public:
     std::int64_t maxFrames() const { return frameBound; }
 
     // Decodes up to `size` bytes of 16-bit signed little-endian samples; 0 or less at the end
-    // of the stream or on a decode error.
+    // of the stream or on a decode error. After an error other than a hole (a page lost to
+    // damage), and after a failed seek, the file is done: reads give 0 and seeks fail.
     long read(char* bytes, int size);
     // The decoder's position in seconds.
     double tell();
@@ -62,7 +64,8 @@ private:
 
     OggVorbis_File file{};
     bool opened = false;
-    int section = 0; // the logical bitstream, kept by every read
+    bool broken = false; // libvorbisfile failed, and is not called again
+    int section = 0;     // the logical bitstream, kept by every read
     int channelCount = 0;
     std::int32_t sampleRate = 0;
     double seconds = 0.0;

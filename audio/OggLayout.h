@@ -13,8 +13,10 @@ struct zq_OggLayout {
     enum Verdict {
         // One Vorbis logical stream, or a chain of them one after the other.
         Vorbis,
-        // No Vorbis stream begins the file, or its headers are incomplete: the decoder says why.
+        // No Vorbis stream begins the file: the decoder says why.
         NotVorbis,
+        // A link's three header packets are incomplete, or libvorbis refuses them.
+        BrokenHeaders,
         // Pages of two logical streams at once, or of a stream that has not begun.
         Interleaved,
         // A page number or granule position going back within a logical stream.
@@ -25,7 +27,7 @@ struct zq_OggLayout {
         UnsafeSetup,
     };
 
-    // One logical stream of a chain, from its identification header and its pages.
+    // One logical stream of a chain, from its headers and its pages.
     struct Link {
         int channels = 0;
         std::int64_t rate = 0;

@@ -69,6 +69,29 @@ std::uint64_t latticeValues(std::uint32_t entries, std::uint32_t dimensions) {
     return guess;
 }
 
+// The share of all codewords that entries of each length take, in units of 2^-32: a complete
+// prefix code takes exactly all of them.
+struct CodeSpace {
+    static constexpr std::uint64_t whole = std::uint64_t{1} << 32;
+    std::uint64_t taken = 0;
+    std::uint64_t used = 0;
+    std::uint32_t firstLength = 0;
+
+    void add(std::uint32_t length, std::uint64_t count) {
+        if (count == 0)
+            return;
+        if (used == 0)
+            firstLength = length;
+        used += count;
+        // Saturates: anything beyond the whole is refused anyway.
+        const std::uint64_t share = whole >> length;
+        taken = count > (2 * whole - taken) / share ? 2 * whole : taken + count * share;
+    }
+    // A single entry of one bit is the format's one exception to a full tree; a book without
+    // entries in use decodes nothing and is valid too.
+    bool complete() const { return used == 0 || taken == whole || (used == 1 && firstLength == 1); }
+};
+
 struct Codebook {
     std::uint32_t dimensions = 0;
     std::uint32_t entries = 0;
@@ -83,30 +106,27 @@ bool readCodebook(BitReader& bits, Codebook& book, std::int64_t& entries,
     book.entries = bits.read(24);
     if (bits.ended() || bitsFor(book.dimensions) + bitsFor(book.entries) > 24)
         return false;
-    std::uint64_t used = book.entries;
+    // The codeword lengths must make a complete prefix code (libvorbis refuses other books
+    // only when it builds its decoder, and then decodes with the books it left zeroed).
+    CodeSpace code;
     if (bits.read(1) == 0) {
-        if (bits.read(1) == 1) {
-            used = 0;
-            for (std::uint32_t i = 0; i < book.entries && !bits.ended(); ++i)
-                if (bits.read(1) == 1) {
-                    bits.skip(5);
-                    ++used;
-                }
-        } else {
-            bits.skip(5 * static_cast<std::uint64_t>(book.entries));
-        }
+        const bool sparse = bits.read(1) == 1;
+        for (std::uint32_t i = 0; i < book.entries && !bits.ended(); ++i)
+            if (!sparse || bits.read(1) == 1)
+                code.add(bits.read(5) + 1, 1);
     } else {
-        bits.skip(5);
-        for (std::uint32_t entry = 0; entry < book.entries && !bits.ended();) {
+        std::uint32_t length = bits.read(5) + 1;
+        for (std::uint32_t entry = 0; entry < book.entries && !bits.ended(); ++length) {
             const std::uint32_t count = bits.read(bitsFor(book.entries - entry));
-            if (count > book.entries - entry)
+            if (length > 32 || count > book.entries - entry)
                 return false;
+            code.add(length, count);
             entry += count;
-            // A length beyond 32 bits ends the loop in the decoder with a refusal.
-            if (count == 0 && bits.ended())
-                return false;
         }
     }
+    if (!code.complete())
+        return false;
+    const std::uint64_t used = code.used;
     book.lookupType = bits.read(4);
     if (book.lookupType == 1 || book.lookupType == 2) {
         bits.skip(32 + 32);

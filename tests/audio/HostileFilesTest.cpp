@@ -204,6 +204,11 @@ const HostileCase hostileCases[] = {
      [] { return reproducer("lattice-book-of-dimension-0.ogg"); }, false, 1, "Header Error"},
     {"CodebooksOfGigabytes", Player::Ogg, [] { return reproducer("codebooks-of-gigabytes.ogg"); },
      false, 1, "Header Error"},
+    {"CodebookOfAnIncompleteTree", Player::Ogg,
+     [] { return reproducer("incomplete-huffman-tree-divides-by-zero.ogg"); }, false, 1,
+     "Header Error"},
+    {"ChainWithBrokenHeadersInALink", Player::Ogg,
+     [] { return reproducer("chain-of-broken-headers-leaks.ogg"); }, false, 1, "Header Error"},
 };
 
 class HostileFileTest : public ::testing::TestWithParam<HostileCase> {

@@ -228,26 +228,48 @@ TEST_F(OggPlaybackTest, SeekToNotANumberChangesNothing) {
     }
 }
 
-TEST_F(OggPlaybackTest, LoopThatCannotGoBackEndsTheStreamAndLaterSeeksDoNotCrossLap) {
+// The file is emptied under a playing stream, and written back later.
+class VanishingFileTest : public OggPlaybackTest {
+protected:
+    void SetUp() override {
+        path = writeTestFile(currentTestName() + ".ogg", bytes);
+        ASSERT_TRUE(stream.open(path.c_str()));
+        stream.setLoopMode(true);
+        playInSlices(stream, audio, 4, 2048);
+        std::filesystem::resize_file(path, 0);
+    }
+    void restore() { writeTestFile(currentTestName() + ".ogg", bytes); }
+
     const std::vector<std::uint8_t> bytes = oggVorbisBytes(risingTone(1.0), 0.4f);
-    const std::string path = writeTestFile(currentTestName() + ".ogg", bytes);
+    std::string path;
     zq_AudioStream stream;
-    ASSERT_TRUE(stream.open(path.c_str()));
-    stream.setLoopMode(true);
-    const PlayRun start = playInSlices(stream, audio, 4, 2048);
-    // The file is emptied under the decoder, which has read all of it already: the stream
-    // plays to its end, then cannot go back.
-    std::filesystem::resize_file(path, 0);
+};
+
+TEST_F(VanishingFileTest, LoopThatFindsNothingEndsTheStreamUntilTheNextSeek) {
+    // The decoder has read all of the file already: the stream plays to its end, then finds
+    // nothing at its start.
     const PlayRun emptied = playInSlices(stream, audio, 30, 2048);
+    EXPECT_TRUE(emptied.answers.front());
     EXPECT_FALSE(emptied.answers.back());
-    // Back on disk: the stream stays ended instead of seeking again on every play...
-    writeTestFile(currentTestName() + ".ogg", bytes);
+    // Not tried again on every play, even once the file is back...
+    restore();
     EXPECT_FALSE(stream.play());
-    // ...and a seek of its own jumps there without cross-lapping from the broken state.
+    // ...until a seek of its own.
     stream.seek(0.0);
-    const PlayRun again = playInSlices(stream, audio, 4, 2048);
-    EXPECT_TRUE(again.answers.front());
-    EXPECT_GT(rms(again.out.left, 2048, 2048), 0.5 * rms(start.out.left, 2048, 2048));
+    EXPECT_TRUE(playInSlices(stream, audio, 2, 2048).answers.back());
+}
+
+TEST_F(VanishingFileTest, FailedSeekLeavesTheDecoderAloneUntilTheFileIsOpenedAgain) {
+    stream.seek(0.5);
+    EXPECT_FALSE(stream.play());
+    // libvorbisfile may be left half-way through a seek: it is not asked again.
+    restore();
+    stream.seek(0.0);
+    const PlayRun after = playInSlices(stream, audio, 3, 2048);
+    EXPECT_FALSE(after.answers.front());
+    EXPECT_TRUE(silent(after.out, 0, 3 * 2048));
+    ASSERT_TRUE(stream.open(path.c_str()));
+    EXPECT_TRUE(playInSlices(stream, audio, 1, 2048).answers.front());
 }
 
 TEST_F(OggPlaybackTest, ChainOfOneFormatPlaysItsLinksOneAfterTheOther) {
