@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -85,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Files, OggOpenFailureTest, ::testing::ValuesIn(openFail
 
 class OggPlaybackTest : public ::testing::Test {
 protected:
+    // What a fresh stream of the file plays in that many slices of 2048 frames.
+    PlayRun freshStream(const std::string& path, std::size_t slices) {
+        zq_AudioStream reference;
+        EXPECT_TRUE(reference.open(path.c_str()));
+        return playInSlices(reference, audio, slices, 2048);
+    }
+
     LoopbackAudio audio;
 };
 
@@ -184,10 +192,7 @@ class StreamEndSeekTest : public OggPlaybackTest,
 
 TEST_P(StreamEndSeekTest, LeavesNothingToPlayAndALoopStartsAgainAtTheFirstSample) {
     const std::string path = oggFile(risingTone(1.0));
-    zq_AudioStream reference;
-    ASSERT_TRUE(reference.open(path.c_str()));
-    const PlayRun start = playInSlices(reference, audio, 4, 2048);
-    reference.end();
+    const PlayRun start = freshStream(path, 4);
 
     zq_AudioStream stream;
     ASSERT_TRUE(stream.open(path.c_str()));
@@ -209,10 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Times, StreamEndSeekTest, ::testing::ValuesIn(endSeekCa
 
 TEST_F(OggPlaybackTest, SeekToNotANumberChangesNothing) {
     const std::string path = oggFile(risingTone(2.0));
-    zq_AudioStream reference;
-    ASSERT_TRUE(reference.open(path.c_str()));
-    const PlayRun whole = playInSlices(reference, audio, 12, 2048);
-    reference.end();
+    const PlayRun whole = freshStream(path, 12);
 
     zq_AudioStream stream;
     zq_AudioOggBuffer buffered;
@@ -303,16 +305,19 @@ TEST_F(OggPlaybackTest, ChainOfOneFormatPlaysItsLinksOneAfterTheOther) {
     EXPECT_EQ(playInSlices(stream, audio, slices, 2048).out.left, buffered.out.left);
 }
 
+// One second of mono decodes to 88,200 bytes.
+constexpr std::size_t decodedSecond = 44100 * 2;
+
 struct LimitCase {
     const char* name;
-    long margin; // bytes of limit beyond the decoded size
+    std::size_t limit;
     bool opens;
 };
 
 const LimitCase limitCases[] = {
-    {"JustEnough", 0, true},
-    {"OneByteShort", -1, false},
-    {"FarTooSmall", -80000, false},
+    {"JustEnough", decodedSecond, true}, {"OneByteShort", decodedSecond - 1, false},
+    {"FarTooSmall", 8000, false},        {"Zero", 0, false},
+    {"Largest", SIZE_MAX, true},
 };
 
 class DecodedSizeLimitTest : public OggPlaybackTest,
@@ -320,7 +325,6 @@ class DecodedSizeLimitTest : public OggPlaybackTest,
 
 TEST_P(DecodedSizeLimitTest, RefusesLongerSoundsPointingToTheStreamAndKeepsTheEarlierOnes) {
     const LimitCase& row = GetParam();
-    const std::size_t decoded = 44100 * 2; // one second of mono
     zq_AudioOggBuffer sound;
     EXPECT_EQ(sound.getDecodedSizeLimit(), std::size_t{64} << 20);
     const std::string earlier =
@@ -328,7 +332,7 @@ TEST_P(DecodedSizeLimitTest, RefusesLongerSoundsPointingToTheStreamAndKeepsTheEa
     zq_AudioWavBuffer wav;
     ASSERT_TRUE(sound.open(oggFile(risingTone(0.1), "-short").c_str()));
     const std::vector<std::uint8_t> before = keptBytes(sound);
-    sound.setDecodedSizeLimit(static_cast<std::size_t>(static_cast<long>(decoded) + row.margin));
+    sound.setDecodedSizeLimit(row.limit);
     ReportCapture capture;
     ASSERT_EQ(sound.open(oggFile(risingTone(1.0)).c_str()), row.opens);
     if (row.opens) {
@@ -370,10 +374,7 @@ TEST_F(OggPlaybackTest, SeekPastTheEndLeavesTheStreamNothingToPlay) {
 
 TEST_F(OggPlaybackTest, PausedStreamResumesWhereItStoppedWithoutPriming) {
     const std::string path = oggFile(risingTone(3.0));
-    zq_AudioStream reference;
-    ASSERT_TRUE(reference.open(path.c_str()));
-    const PlayRun whole = playInSlices(reference, audio, 60, 2048);
-    reference.end();
+    const PlayRun whole = freshStream(path, 60);
 
     zq_AudioStream stream;
     EXPECT_EQ(stream.currentTime(), -1.0);
