@@ -68,7 +68,7 @@ void zq_AudioStream::seek(double seconds) {
         endReached = true;
         pieceTime = decoder->length();
     } else {
-        endReached = !decoder->seekPage(time, true);
+        endReached = !decoder->seekPage(time);
     }
     loopEnded = false;
     prime(!ready);
@@ -76,7 +76,7 @@ void zq_AudioStream::seek(double seconds) {
 
 void zq_AudioStream::loopBack() {
     stop();
-    const bool moved = loopStart > 0.0 ? decoder->seekPage(loopStart, false) : decoder->rewind();
+    const bool moved = loopStart > 0.0 ? decoder->seekPage(loopStart) : decoder->rewind();
     endReached = !moved;
     if (moved)
         pieceTime = loopStart;

@@ -30,9 +30,9 @@ public:
     // The source's offset plus the file time of the last piece decoded; -1 before the first
     // start.
     double currentTime() const override;
-    // Moves the decoder to a page at or before the time (before 0 counts as 0), cross-lapping
-    // into it; nothing when no file is open or the time is not a number. A time at or past the
-    // end leaves nothing to play, as does a seek the decoder cannot make.
+    // Moves the decoder to a page at or before the time (before 0 counts as 0), without
+    // cross-lapping into it; nothing when no file is open or the time is not a number. A time
+    // at or past the end leaves nothing to play, as does a seek the decoder cannot make.
     void seek(double seconds) override;
     void stop() override;
     // Also closes the file.

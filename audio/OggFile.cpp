@@ -135,10 +135,10 @@ double zq_OggFile::tell() {
     return opened ? ov_time_tell(&file) : 0.0;
 }
 
-bool zq_OggFile::seekPage(double time, bool lap) {
+bool zq_OggFile::seekPage(double time) {
     if (!opened || broken)
         return false;
-    broken = (lap ? ov_time_seek_page_lap(&file, time) : ov_time_seek_page(&file, time)) != 0;
+    broken = ov_time_seek_page(&file, time) != 0;
     return !broken;
 }
 

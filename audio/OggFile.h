@@ -53,9 +53,10 @@ public:
     long read(char* bytes, int size);
     // The decoder's position in seconds.
     double tell();
-    // Moves to a page at or before the time, cross-lapping into it when `lap` is set; false
-    // when it cannot.
-    bool seekPage(double seconds, bool lap);
+    // Moves to a page at or before the time; false when it cannot. Never cross-laps:
+    // libvorbisfile's lapping copies a negative number of samples on some streams whose
+    // headers and pages are sound.
+    bool seekPage(double seconds);
     // Moves to the very start without cross-lapping; false when it cannot.
     bool rewind();
 

@@ -102,6 +102,18 @@ Bytes granuleAt(int page, std::int64_t granule) {
     return joinPages(pages);
 }
 
+// An Ogg Vorbis file by oggenc from what sox synthesises with these output options (libvorbisenc
+// leaks memory when it encodes more than two channels: not in this process).
+Bytes oggenc(const std::string& name, const std::string& options) {
+    const std::string wavPath = testOutputPath(name + ".wav");
+    const std::string oggPath = testOutputPath(name + ".ogg");
+    commandOutput("sox -n " + options + " '" + wavPath + "' synth 0.2 sine 440 && oggenc -Q -o '" +
+                  oggPath + "' '" + wavPath + "'");
+    const std::string contents = fileContents(oggPath);
+    EXPECT_FALSE(contents.empty()) << name;
+    return {contents.begin(), contents.end()};
+}
+
 Bytes reproducer(const std::string& name) {
     const std::string contents = fileContents(reproducers + "/" + name);
     EXPECT_FALSE(contents.empty()) << name;
@@ -197,7 +209,8 @@ const HostileCase hostileCases[] = {
      "Stream Layout Error"},
     {"GranuleClaimingTenHours", Player::Ogg, [] { return granuleAt(-1, 10LL * 3600 * 44100); },
      true},
-    {"SixChannels", Player::Ogg, [] { return ogg(tone(0.2, 6)); }, false, 3, "Format Error"},
+    {"SixChannels", Player::Ogg, [] { return oggenc("six-channels", "-r 44100 -c 6 -b 16"); },
+     false, 3, "Format Error"},
     {"ResidueBookOfDimensionZero", Player::Ogg,
      [] { return reproducer("residue-book-of-dimension-0.ogg"); }, false, 1, "Header Error"},
     {"LatticeBookOfDimensionZero", Player::Ogg,
@@ -207,6 +220,8 @@ const HostileCase hostileCases[] = {
     {"CodebookOfAnIncompleteTree", Player::Ogg,
      [] { return reproducer("incomplete-huffman-tree-divides-by-zero.ogg"); }, false, 1,
      "Header Error"},
+    {"DamagedAudioPacketsSeekedInto", Player::Ogg,
+     [] { return reproducer("lapped-seek-copies-a-negative-size.ogg"); }, true},
     {"ChainWithBrokenHeadersInALink", Player::Ogg,
      [] { return reproducer("chain-of-broken-headers-leaks.ogg"); }, false, 1, "Header Error"},
 };
@@ -216,12 +231,22 @@ protected:
     LoopbackAudio audio;
 };
 
-// Opens, then plays, seeks and loops what opened, as the game and a toolkit user would.
+// Plays, seeks, pauses and loops what opened, as the game and a toolkit user would: seeks past
+// the end and back to the start, into the sound while it plays, and to the end while it loops.
 void exercise(zq_AudioBase& sound, LoopbackAudio& audio) {
-    playInSlices(sound, audio, 4, 2048);
-    sound.seek(0.05);
-    playInSlices(sound, audio, 2, 2048);
+    sound.seek(0.5);
+    playInSlices(sound, audio, 1, 256);
+    sound.seek(-3.0);
+    playInSlices(sound, audio, 1, 512);
+    sound.pause();
+    playInSlices(sound, audio, 3, 1280);
+    sound.seek(0.001);
+    sound.start();
+    playInSlices(sound, audio, 1, 1024);
+    sound.stop();
+    playInSlices(sound, audio, 1, 256);
     sound.setLoopMode(true);
+    playInSlices(sound, audio, 1, 2048);
     sound.seek(1e9);
     playInSlices(sound, audio, 3, 2048);
     sound.end();

@@ -358,7 +358,7 @@ TEST_F(OggPlaybackTest, SeekToZeroWhilePlayingRestartsTheStreamAtOnce) {
     stream.seek(0.0);
     const PlayRun again = playInSlices(stream, audio, 2, 2048);
     EXPECT_TRUE(again.answers.front());
-    // The first frames after the seek cross-lap with where it left; compare those after them.
+    // The first frames after the seek come from the page before; compare those after them.
     EXPECT_NEAR(rms(again.out.left, 2048, 2048), startLevel, 0.1 * startLevel);
 }
 

@@ -137,7 +137,7 @@ bool writeFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
 
 std::vector<std::uint8_t> oggVorbisBytes(const PcmSound& sound, float quality, int serial) {
     std::vector<std::uint8_t> out;
-    if (sound.channels < 1)
+    if (sound.channels < 1 || sound.channels > 2)
         return out;
     VorbisEncoder encoder(sound.channels, sound.rate, quality, serial);
     if (!encoder.ok())

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// A sound as 16-bit signed samples, interleaved when it has more than one channel.
+// A sound as 16-bit signed samples, interleaved when it has two channels.
 struct PcmSound {
     int channels = 1;
     int rate = 44100;
@@ -22,6 +22,7 @@ std::vector<std::uint8_t> wavFileBytes(const PcmSound& sound);
 // Writes the bytes to the path; false when the file cannot be written completely.
 bool writeFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// Encodes the sound as Ogg Vorbis with libvorbisenc at a VBR quality (-0.1 ... 1). The stream
-// serial is fixed, so the same sound gives the same bytes. Empty when encoding fails.
+// Encodes the sound of one or two channels as Ogg Vorbis with libvorbisenc at a VBR quality
+// (-0.1 ... 1). The stream serial is fixed, so the same sound gives the same bytes. Empty when
+// encoding fails.
 std::vector<std::uint8_t> oggVorbisBytes(const PcmSound& sound, float quality, int serial = 0x5a51);
