@@ -84,7 +84,10 @@ zq_OggFile::zq_OggFile(const std::string& path, const char* className) {
     opened = true;
     // After opening a chain, libvorbisfile 1.3.7 reads from its last link on and never plays
     // the others; a raw seek to the start puts it on the first.
-    if (!checkLinks(className) || (ov_streams(&file) > 1 && ov_raw_seek(&file, 0) != 0)) {
+    const bool linksUsable = checkLinks(className);
+    if (!linksUsable || (ov_streams(&file) > 1 && ov_raw_seek(&file, 0) != 0)) {
+        if (linksUsable)
+            zq_ReportError(className, "open", decoderRefused, openErrorMessage(OV_EREAD));
         ov_clear(&file);
         opened = false;
         return;
