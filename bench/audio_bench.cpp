@@ -1,8 +1,8 @@
-// Times the two whole-file loaders against independent references on the same bytes, side by
-// side in one run: the WAV loader against a copy of the file's bytes into fresh memory
-// (memcpy), the buffered Ogg Vorbis loader against a plain libvorbisfile loop that decodes the
-// same file into a buffer sized once from the stream's length. Prints both ratios after the
-// benchmark output.
+// Times the two whole-file loaders against independent references on the same bytes, in pairs
+// of runs side by side: the WAV loader against a copy of the file's bytes into memory that is
+// not filled first (memcpy), the buffered Ogg Vorbis loader against a plain libvorbisfile loop
+// that decodes the same file into a buffer sized once from the stream's length. Prints both
+// ratios with their spread over the repetitions after the benchmark output.
 
 #include "audio/AudioOggBuffer.h"
 #include "audio/AudioWavBuffer.h"
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +22,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
 
-constexpr int repetitions = 9;
-constexpr double minimumSeconds = 0.3;
+constexpr int repetitions = 15;
+constexpr double minimumSeconds = 0.2;
 
 PcmSound chords(double seconds) {
     PcmSound sound;
@@ -74,82 +76,145 @@ const Files& files() {
     return made;
 }
 
-void wavLoad(benchmark::State& state) {
-    zq_AudioWavBuffer sound;
-    for (auto _ : state) {
-        if (!sound.open(files().wav.c_str()))
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(sound.getData().data());
-    }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(files().wavBytes.size()));
+// The loads, one each; the files are in the page cache.
+void loadWav(zq_AudioWavBuffer& sound) {
+    if (!sound.open(files().wav.c_str()))
+        std::abort();
+    benchmark::DoNotOptimize(sound.getData().data());
 }
 
 // The least a loader does: the bytes copied once into memory of their size, not filled first.
-void wavMemcpy(benchmark::State& state) {
+void copyWav() {
     const std::vector<std::uint8_t>& bytes = files().wavBytes;
-    for (auto _ : state) {
-        std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
-        std::memcpy(copy.get(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.get());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.get());
+    benchmark::ClobberMemory();
 }
 
-void oggLoad(benchmark::State& state) {
-    zq_AudioOggBuffer sound;
-    for (auto _ : state) {
-        if (!sound.open(files().ogg.c_str()))
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(sound.getData().data());
-    }
+void loadOgg(zq_AudioOggBuffer& sound) {
+    if (!sound.open(files().ogg.c_str()))
+        std::abort();
+    benchmark::DoNotOptimize(sound.getData().data());
 }
 
 // libvorbisfile on its own: open, one buffer of the stream's length, ov_read until the end.
-void oggPlainLoop(benchmark::State& state) {
-    for (auto _ : state) {
-        OggVorbis_File file;
-        if (ov_fopen(files().ogg.c_str(), &file) != 0) {
-            state.SkipWithError("ov_fopen failed");
+void decodeOggPlainly() {
+    OggVorbis_File file;
+    if (ov_fopen(files().ogg.c_str(), &file) != 0)
+        std::abort();
+    const std::size_t size = static_cast<std::size_t>(ov_pcm_total(&file, -1)) *
+                             static_cast<std::size_t>(ov_info(&file, -1)->channels) * 2;
+    std::unique_ptr<char[]> samples(new char[size]);
+    std::size_t filled = 0;
+    int section = 0;
+    while (filled < size) {
+        const long got = ov_read(&file, samples.get() + filled,
+                                 static_cast<int>(std::min<std::size_t>(size - filled, 4096)), 0, 2,
+                                 1, &section);
+        if (got <= 0)
             break;
-        }
-        const std::size_t size = static_cast<std::size_t>(ov_pcm_total(&file, -1)) *
-                                 static_cast<std::size_t>(ov_info(&file, -1)->channels) * 2;
-        std::unique_ptr<char[]> samples(new char[size]);
-        std::size_t filled = 0;
-        int section = 0;
-        while (filled < size) {
-            const long got = ov_read(&file, samples.get() + filled,
-                                     static_cast<int>(std::min<std::size_t>(size - filled, 4096)),
-                                     0, 2, 1, &section);
-            if (got <= 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-        }
-        benchmark::DoNotOptimize(samples.get());
-        ov_clear(&file);
+        filled += static_cast<std::size_t>(got);
     }
+    benchmark::DoNotOptimize(samples.get());
+    ov_clear(&file);
+}
+
+// CPU time of the thread, kernel time included: both sides read from the page cache.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Runs ours and the reference in turns, the first of each pair alternating, and reports the
+// median of the pairs' time ratios (ours / reference) with each side's median time. On a
+// machine shared with other work, slow phases then fall on both sides of a pair alike.
+template <class Ours, class Reference>
+void paired(benchmark::State& state, Ours ours, Reference reference) {
+    std::vector<double> ratios, oursTimes, referenceTimes;
+    for (auto _ : state) {
+        const bool oursFirst = ratios.size() % 2 == 0;
+        double start = cpuSeconds();
+        if (oursFirst)
+            ours();
+        else
+            reference();
+        const double middle = cpuSeconds();
+        if (oursFirst)
+            reference();
+        else
+            ours();
+        const double end = cpuSeconds();
+        const double oursTime = oursFirst ? middle - start : end - middle;
+        const double referenceTime = oursFirst ? end - middle : middle - start;
+        ratios.push_back(oursTime / referenceTime);
+        oursTimes.push_back(oursTime);
+        referenceTimes.push_back(referenceTime);
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["ours_ms"] = 1e3 * median(oursTimes);
+    state.counters["reference_ms"] = 1e3 * median(referenceTimes);
+}
+
+void wavAgainstMemcpy(benchmark::State& state) {
+    zq_AudioWavBuffer sound;
+    paired(
+        state, [&sound] { loadWav(sound); }, copyWav);
+}
+
+void oggAgainstPlainLoop(benchmark::State& state) {
+    zq_AudioOggBuffer sound;
+    paired(
+        state, [&sound] { loadOgg(sound); }, decodeOggPlainly);
+}
+
+struct Spread {
+    double median = 0.0;
+    double lowest = 0.0;
+    double highest = 0.0;
+};
+
+// Over the repetitions of a paired benchmark; empty when it did not run.
+Spread spreadOf(const MedianReporter& medians, const std::string& name, const char* counter) {
+    std::vector<double> values;
+    for (const auto& run : medians.counters(name))
+        if (const auto found = run.find(counter); found != run.end())
+            values.push_back(found->second);
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
 }
 
 void printRatios(const MedianReporter& medians) {
-    const double wav = medians.realNanoseconds("wav_load/ours");
-    const double copy = medians.realNanoseconds("wav_load/memcpy");
-    const double ogg = medians.realNanoseconds("ogg_load/ours");
-    const double plain = medians.realNanoseconds("ogg_load/plain_ov_read");
-    std::printf("\nloaders against their references (median real time of %d repetitions)\n",
+    std::printf("\nloaders against their references: median over %d repetitions of each "
+                "repetition's median of paired runs (CPU time), lowest and highest repetition\n",
                 repetitions);
-    std::printf("%-44s %10s %10s %8s %10s\n", "", "ours ms", "ref ms", "ratio", "target");
-    if (wav > 0 && copy > 0) {
-        const double speed = copy / wav;
-        std::printf("%-44s %10.3f %10.3f %8.3f %10s%s\n", "WAV load speed / memcpy speed",
-                    wav * 1e-6, copy * 1e-6, speed, ">= 0.5", speed >= 0.5 ? "" : "  MISSED");
+    std::printf("%-40s %9s %9s %8s %17s %9s\n", "", "ours ms", "ref ms", "ratio", "spread",
+                "target");
+    const Spread wav = spreadOf(medians, "wav_load/paired_with_memcpy", "ratio");
+    if (wav.median > 0) {
+        // As a speed: the reference's time over ours.
+        const double speed = 1.0 / wav.median;
+        std::printf("%-40s %9.3f %9.3f %8.3f %8.3f ... %5.3f %9s%s\n",
+                    "WAV load speed / memcpy speed",
+                    spreadOf(medians, "wav_load/paired_with_memcpy", "ours_ms").median,
+                    spreadOf(medians, "wav_load/paired_with_memcpy", "reference_ms").median, speed,
+                    1.0 / wav.highest, 1.0 / wav.lowest, ">= 0.5", speed >= 0.5 ? "" : "  MISSED");
     }
-    if (ogg > 0 && plain > 0) {
-        const double ratio = ogg / plain;
-        std::printf("%-44s %10.3f %10.3f %8.3f %10s%s\n", "buffered Ogg time / plain ov_read loop",
-                    ogg * 1e-6, plain * 1e-6, ratio, "<= 1.05", ratio <= 1.05 ? "" : "  MISSED");
-    }
+    const Spread ogg = spreadOf(medians, "ogg_load/paired_with_plain_ov_read", "ratio");
+    if (ogg.median > 0)
+        std::printf("%-40s %9.3f %9.3f %8.3f %8.3f ... %5.3f %9s%s\n",
+                    "buffered Ogg time / plain ov_read loop",
+                    spreadOf(medians, "ogg_load/paired_with_plain_ov_read", "ours_ms").median,
+                    spreadOf(medians, "ogg_load/paired_with_plain_ov_read", "reference_ms").median,
+                    ogg.median, ogg.lowest, ogg.highest, "<= 1.05",
+                    ogg.median <= 1.05 ? "" : "  MISSED");
 }
 
 } // namespace
@@ -159,17 +224,13 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     files();
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"wav_load/ours", wavLoad},
-        {"wav_load/memcpy", wavMemcpy},
-        {"ogg_load/ours", oggLoad},
-        {"ogg_load/plain_ov_read", oggPlainLoop},
+        {"wav_load/paired_with_memcpy", wavAgainstMemcpy},
+        {"ogg_load/paired_with_plain_ov_read", oggAgainstPlainLoop},
     };
     for (const auto& [name, function] : benchmarks)
         benchmark::RegisterBenchmark(name, function)
             ->Repetitions(repetitions)
-            ->DisplayAggregatesOnly(true)
             ->MinTime(minimumSeconds)
-            ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
 
     if (!initializeInterleaved(argc, argv))
