@@ -222,6 +222,9 @@ const HostileCase hostileCases[] = {
      "Header Error"},
     {"DamagedAudioPacketsSeekedInto", Player::Ogg,
      [] { return reproducer("lapped-seek-copies-a-negative-size.ogg"); }, true},
+    {"VorbisBehindAnotherStream", Player::Ogg,
+     [] { return reproducer("vorbis-behind-another-stream-hangs.ogg"); }, false, 1,
+     "Not Vorbis Error"},
     {"ChainWithBrokenHeadersInALink", Player::Ogg,
      [] { return reproducer("chain-of-broken-headers-leaks.ogg"); }, false, 1, "Header Error"},
 };
