@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Heading, pitch and bank in radians. The rotation they stand for is
 // RotY(-heading) * RotX(pitch) * RotZ(-bank) (see zq_OrthoMatrix::setEulerRotation).
 struct zq_Angle {
@@ -15,6 +17,9 @@ struct zq_Angle {
         heading = newHeading;
         pitch = newPitch;
         bank = newBank;
+    }
+    bool isFinite() const {
+        return std::isfinite(heading) && std::isfinite(pitch) && std::isfinite(bank);
     }
 
     // Hands "Angle = (h, p, b)" to the error facility as zq_Angle::Print, number 1.

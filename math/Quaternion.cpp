@@ -3,6 +3,7 @@
 #include "window/Report.h"
 
 #include <algorithm>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -29,9 +30,23 @@ double inverseNorm(double squared) {
 
 } // namespace
 
+double zq_Quaternion::norm() const {
+    const double squared = normSquared();
+    if (squared <= std::numeric_limits<double>::max() || std::isnan(squared))
+        return std::sqrt(squared);
+    // Overflowed: divided by its largest component the squared norm lies between 1 and 4.
+    const double largest = std::fmax(std::fmax(std::fabs(s), std::fabs(v.x)),
+                                     std::fmax(std::fabs(v.y), std::fabs(v.z)));
+    if (std::isinf(largest))
+        return largest;
+    const zq_Quaternion scaled(s / largest, v.x / largest, v.y / largest, v.z / largest);
+    return largest * std::sqrt(scaled.normSquared());
+}
+
 void zq_Quaternion::setRotation(double angle, const zq_Vector& axis) {
     const double length = axis.length();
-    if (length < zq_QuaternionTolerance)
+    // A NaN length or angle is refused like a zero axis: the rotation would be undefined.
+    if (!(length >= zq_QuaternionTolerance) || !std::isfinite(length) || !std::isfinite(angle))
         return;
     const double halfSine = std::sin(0.5 * angle);
     s = std::cos(0.5 * angle);

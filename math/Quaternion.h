@@ -5,6 +5,7 @@
 #include "math/Vector.h"
 
 #include <cmath>
+#include <limits>
 
 // Squared norm below which a quaternion counts as zero; also the slerp's degenerate sine.
 inline constexpr double zq_QuaternionTolerance = 1e-12;
@@ -35,8 +36,8 @@ public:
     // The identity (1; 0, 0, 0).
     void init() { set(1.0, 0.0, 0.0, 0.0); }
 
-    // The rotation by angle (radians, right-handed) about axis; an axis shorter than 1e-12
-    // changes nothing.
+    // The rotation by angle (radians, right-handed) about axis; an axis shorter than 1e-12,
+    // or an axis or angle that is not finite, changes nothing.
     void setRotation(double angle, const zq_Vector& axis);
     void setRotation(double angle, double x, double y, double z) {
         setRotation(angle, zq_Vector(x, y, z));
@@ -51,13 +52,18 @@ public:
     zq_OrthoMatrix toMatrix() const;
 
     double normSquared() const { return s * s + v.lengthSquared(); }
-    double norm() const { return std::sqrt(normSquared()); }
-    // Scales to unit norm; false, and no change, when the quaternion counts as zero.
+    // Also for quaternions whose squared norm overflows.
+    double norm() const;
+    // Scales to unit norm; false, and no change, when the quaternion counts as zero or has a
+    // component that is not finite.
     bool normalize() {
         const double squared = normSquared();
         if (squared < zq_QuaternionTolerance)
             return false;
-        const double length = std::sqrt(squared);
+        const double length =
+            squared <= std::numeric_limits<double>::max() ? std::sqrt(squared) : norm();
+        if (!std::isfinite(length))
+            return false;
         s /= length;
         v /= length;
         return true;

@@ -2,7 +2,9 @@
 
 #include "window/Print.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 // Vectors print at most 1023 characters.
@@ -21,6 +23,36 @@ int zq_CompareVectors(const zq_Vector& a, const zq_Vector& b) {
     if (const int order = compareComponent(a.y, b.y))
         return order;
     return compareComponent(a.z, b.z);
+}
+
+namespace {
+// The largest absolute component, or NaN when a component is NaN.
+double largestMagnitude(double x, double y, double z) {
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z))
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::fmax(std::fabs(x), std::fmax(std::fabs(y), std::fabs(z)));
+}
+} // namespace
+
+// Divided by its largest component the vector's squared length lies between 1 and 3.
+double zq_Vector::scaledLength() const {
+    const double largest = largestMagnitude(x, y, z);
+    if (!std::isfinite(largest))
+        return largest;
+    const zq_Vector scaled(x / largest, y / largest, z / largest);
+    return largest * std::sqrt(scaled.lengthSquared());
+}
+
+bool zq_Vector::normalizeLong() {
+    const double largest = largestMagnitude(x, y, z);
+    if (!std::isfinite(largest))
+        return false;
+    zq_Vector scaled(x / largest, y / largest, z / largest);
+    const double inverseLength = 1.0 / std::sqrt(scaled.lengthSquared());
+    x = scaled.x * inverseLength;
+    y = scaled.y * inverseLength;
+    z = scaled.z * inverseLength;
+    return true;
 }
 
 zq_Vector zq_Vector::projection(const zq_Vector& target) const {

@@ -3,6 +3,7 @@
 #include "math/Angle.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 class zq_Vector;
@@ -90,26 +91,43 @@ public:
     }
 
     double lengthSquared() const { return x * x + y * y + z * z; }
-    double length() const { return std::sqrt(lengthSquared()); }
+    // Also for vectors longer than about 1e154, whose squared length overflows.
+    double length() const {
+        const double squared = lengthSquared();
+        if (squared <= std::numeric_limits<double>::max())
+            return std::sqrt(squared);
+        return scaledLength();
+    }
     bool isZero() const { return lengthSquared() < zq_VectorTolerance; }
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
-    // Scales to unit length; false, and no change, when the vector counts as zero.
+    // Scales to unit length; false, and no change, when the vector counts as zero or has a
+    // component that is not finite.
     bool normalize() {
         const double squared = lengthSquared();
+        if (squared >= zq_VectorTolerance && squared <= std::numeric_limits<double>::max())
+            [[likely]] {
+            // One division instead of three; each component is within an ulp of x / length.
+            const double inverseLength = 1.0 / std::sqrt(squared);
+            x *= inverseLength;
+            y *= inverseLength;
+            z *= inverseLength;
+            return true;
+        }
         if (squared < zq_VectorTolerance)
             return false;
-        // One division instead of three; each component is within an ulp of x / length.
-        const double inverseLength = 1.0 / std::sqrt(squared);
-        x *= inverseLength;
-        y *= inverseLength;
-        z *= inverseLength;
-        return true;
+        return normalizeLong();
     }
 
     // The part of this vector along target; the zero vector when target is (nearly) zero.
     zq_Vector projection(const zq_Vector& target) const;
     // This vector minus its projection on target.
     zq_Vector perpendicular(const zq_Vector& target) const;
+
+private:
+    // The slow paths, for a squared length that overflowed or is not a number.
+    double scaledLength() const;
+    bool normalizeLong();
 };
 
 inline zq_FVector::zq_FVector(const zq_Vector& vector)

@@ -1,11 +1,13 @@
 #include "math/Quaternion.h"
 
+#include "tests/support/HostileValues.h"
 #include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -63,12 +65,22 @@ TEST(Quaternion, SetRotationUsesTheUnitAxisAndHalfAngle) {
     EXPECT_TRUE(sameQuaternion(fromVector, q, 0.0));
 }
 
-TEST(Quaternion, SetRotationWithZeroAxisChangesNothing) {
-    zq_Quaternion q(0.5, 1, 2, 3);
-    q.setRotation(1.0, zq_Vector(0, 0, 0));
-    EXPECT_TRUE(sameQuaternion(q, {0.5, 1, 2, 3}, 0.0));
-    q.setRotation(1.0, 1e-13, 0, 0);
-    EXPECT_TRUE(sameQuaternion(q, {0.5, 1, 2, 3}, 0.0));
+TEST(Quaternion, SetRotationWithZeroOrUndefinedAxisOrAngleChangesNothing) {
+    const struct {
+        double angle;
+        zq_Vector axis;
+    } refused[] = {
+        {1.0, {0, 0, 0}},        {1.0, {1e-13, 0, 0}},    {1.0, {notANumber, 0, 1}},
+        {1.0, {0, infinity, 0}}, {notANumber, {0, 0, 1}}, {infinity, {0, 0, 1}},
+        {-infinity, {1, 0, 0}},
+    };
+    for (const auto& attempt : refused) {
+        zq_Quaternion q(0.5, 1, 2, 3);
+        q.setRotation(attempt.angle, attempt.axis);
+        EXPECT_TRUE(sameQuaternion(q, {0.5, 1, 2, 3}, 0.0));
+    }
+    // A long axis is only a direction.
+    EXPECT_TRUE(sameQuaternion(rotation(pi / 3, 0, 0, 2e200), rotation(pi / 3, 0, 0, 1)));
 }
 
 struct AxisRotationCase {
@@ -293,6 +305,22 @@ TEST(Quaternion, NearlyZeroRefusesNormalizeAndInvert) {
     zq_Quaternion unit(0, 3, 0, 4);
     EXPECT_TRUE(unit.normalize());
     EXPECT_TRUE(sameQuaternion(unit, {0, 0.6, 0, 0.8}));
+}
+
+TEST(Quaternion, NormalizeTakesHugeAndRefusesUndefinedQuaternions) {
+    zq_Quaternion huge(0, 3e200, 0, -4e200);
+    EXPECT_DOUBLE_EQ(huge.norm(), 5e200);
+    EXPECT_TRUE(huge.normalize());
+    EXPECT_TRUE(sameQuaternion(huge, {0, 0.6, 0, -0.8}));
+
+    for (const zq_Quaternion& undefined :
+         {zq_Quaternion(notANumber, 0, 0, 0), zq_Quaternion(1, 0, infinity, 0),
+          zq_Quaternion(-infinity, notANumber, 0, 0)}) {
+        zq_Quaternion q = undefined;
+        EXPECT_FALSE(q.normalize());
+        EXPECT_EQ(std::memcmp(&q.s, &undefined.s, sizeof q.s), 0);
+        EXPECT_TRUE(identicalVector(q.v, undefined.v));
+    }
 }
 
 TEST(Interpolation, LerpNormalizesTheBlend) {

@@ -1,5 +1,6 @@
 #include "math/Vector.h"
 
+#include "tests/support/HostileValues.h"
 #include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
 #include "window/Print.h"
@@ -86,7 +87,8 @@ TEST(Vector, CrossProductIsRightHandedAndOrthogonal) {
 struct NormalizeCase {
     const char* name;
     zq_Vector input;
-    bool zero;
+    bool zero;       // isZero()
+    bool normalizes; // normalize() is true
     zq_Vector result;
 };
 std::ostream& operator<<(std::ostream& out, const NormalizeCase& c) {
@@ -95,32 +97,55 @@ std::ostream& operator<<(std::ostream& out, const NormalizeCase& c) {
 
 class VectorNormalize : public ::testing::TestWithParam<NormalizeCase> {};
 
-TEST_P(VectorNormalize, ScalesToUnitLengthUnlessZero) {
+TEST_P(VectorNormalize, ScalesToUnitLengthUnlessZeroOrNotFinite) {
     const NormalizeCase& c = GetParam();
     zq_Vector v = c.input;
     EXPECT_EQ(v.isZero(), c.zero);
-    EXPECT_EQ(v.normalize(), !c.zero);
-    EXPECT_TRUE(sameVector(v, c.result, 1e-15));
-    if (c.zero) {
-        // Unchanged to the bit, not merely within the tolerance.
-        EXPECT_EQ(v.x, c.input.x);
-        EXPECT_EQ(v.y, c.input.y);
-        EXPECT_EQ(v.z, c.input.z);
-    } else {
+    EXPECT_EQ(v.normalize(), c.normalizes);
+    if (c.normalizes) {
+        EXPECT_TRUE(sameVector(v, c.result, 1e-15));
         EXPECT_NEAR(v.length(), 1.0, 1e-15);
+    } else {
+        // Unchanged to the bit, not merely within the tolerance.
+        EXPECT_TRUE(identicalVector(v, c.input));
     }
 }
 
+constexpr double huge = 1e200;
+constexpr double largest = std::numeric_limits<double>::max();
+
 const NormalizeCase normalizeCases[] = {
-    {"ExactZero", {0, 0, 0}, true, {0, 0, 0}},
-    {"TinyCountsAsZero", {1e-7, 0, 0}, true, {1e-7, 0, 0}},
-    {"TinySpreadCountsAsZero", {5e-7, -5e-7, 5e-7}, true, {5e-7, -5e-7, 5e-7}},
-    {"JustLongEnough", {1e-5, 0, 0}, false, {1, 0, 0}},
-    {"Triple", {0, 3, 4}, false, {0, 0.6, 0.8}},
-    {"Negative", {-2, -2, -1}, false, {-2.0 / 3, -2.0 / 3, -1.0 / 3}},
+    {"ExactZero", {0, 0, 0}, true, false, {}},
+    {"TinyCountsAsZero", {1e-7, 0, 0}, true, false, {}},
+    {"TinySpreadCountsAsZero", {5e-7, -5e-7, 5e-7}, true, false, {}},
+    {"FarBelowTheTolerance", {1e-200, -1e-200, 0}, true, false, {}},
+    {"JustLongEnough", {1e-5, 0, 0}, false, true, {1, 0, 0}},
+    {"Triple", {0, 3, 4}, false, true, {0, 0.6, 0.8}},
+    {"Negative", {-2, -2, -1}, false, true, {-2.0 / 3, -2.0 / 3, -1.0 / 3}},
+    // Squared lengths that overflow to infinity.
+    {"Huge", {0, -huge, 0}, false, true, {0, -1, 0}},
+    {"HugeTriple", {0, 3 * huge, 4 * huge}, false, true, {0, 0.6, 0.8}},
+    {"LargestDoubles",
+     {largest, largest, -largest},
+     false,
+     true,
+     {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), -1 / std::sqrt(3.0)}},
+    {"NotANumber", {notANumber, 0, 0}, false, false, {}},
+    {"NotANumberBesideInfinity", {infinity, notANumber, 1}, false, false, {}},
+    {"Infinity", {0, infinity, 0}, false, false, {}},
+    {"MinusInfinity", {1, 1, -infinity}, false, false, {}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VectorNormalize, ::testing::ValuesIn(normalizeCases),
                          caseName<NormalizeCase>);
+
+TEST(Vector, LengthOfLongVectorsDoesNotOverflow) {
+    EXPECT_DOUBLE_EQ(zq_Vector(3e200, 0, -4e200).length(), 5e200);
+    EXPECT_DOUBLE_EQ(zq_Vector(largest, 0, 0).length(), largest);
+    EXPECT_EQ(zq_Vector(largest, largest, 0).length(), infinity); // beyond every double
+    EXPECT_EQ(zq_Vector(0, -infinity, 1).length(), infinity);
+    EXPECT_TRUE(std::isnan(zq_Vector(notANumber, infinity, 0).length()));
+    EXPECT_EQ(zq_Vector(3, 0, 4).length(), 5.0);
+}
 
 struct EqualityCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "tests/support/MathAssertions.h"
 
 #include <cmath>
+#include <cstring>
 
 ::testing::AssertionResult sameVector(const zq_Vector& actual, const zq_Vector& expected,
                                       double tolerance) {
@@ -22,4 +23,14 @@
     return ::testing::AssertionFailure() << "(" << actual.heading << ", " << actual.pitch << ", "
                                          << actual.bank << ") instead of (" << expected.heading
                                          << ", " << expected.pitch << ", " << expected.bank << ")";
+}
+
+::testing::AssertionResult identicalVector(const zq_Vector& actual, const zq_Vector& expected) {
+    const double a[3] = {actual.x, actual.y, actual.z};
+    const double e[3] = {expected.x, expected.y, expected.z};
+    if (std::memcmp(a, e, sizeof a) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") is not bit for bit (" << e[0]
+           << ", " << e[1] << ", " << e[2] << ")";
 }

@@ -10,3 +10,5 @@
                                       double tolerance = 1e-12);
 ::testing::AssertionResult sameAngle(const zq_Angle& actual, const zq_Angle& expected,
                                      double tolerance = 1e-12);
+// The same bits in every component: unchanged, NaN included.
+::testing::AssertionResult identicalVector(const zq_Vector& actual, const zq_Vector& expected);
