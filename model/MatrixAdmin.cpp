@@ -10,6 +10,13 @@ namespace {
 
 constexpr const char* className = "zq_MatrixAdmin";
 constexpr double halfPi = std::numbers::pi / 2.0;
+constexpr const char* zeroVector = "Zero-Vector Defined.";
+constexpr const char* zeroScale = "Zero Scale Error.";
+// For operations that had nothing to refuse but a NaN or an infinity, in their arguments or in
+// their result: those would spread through every matrix derived from the object.
+constexpr const char* undefinedValue = "Undefined Value Error.";
+// The error number of that report in the rotations, whose 1 and 2 belong to the line forms.
+constexpr int undefinedRotation = 3;
 
 void report(const char* method, int number, const char* message) {
     zq_ReportError(className, method, number, message);
@@ -50,6 +57,10 @@ zq_HVector direction(const zq_Vector& v) {
 
 bool outsideUnit(double value) {
     return value <= 1.0 - zq_VectorTolerance || value >= 1.0 + zq_VectorTolerance;
+}
+
+bool validScale(double value) {
+    return std::isfinite(value) && std::fabs(value) >= zq_MinimumScale;
 }
 
 } // namespace
@@ -110,10 +121,18 @@ zq_Vector zq_MatrixAdmin::rotated(const zq_Vector& d) const {
             m[8] * d.x + m[9] * d.y + m[10] * d.z};
 }
 
-bool zq_MatrixAdmin::glMoveTo(const zq_Vector& newPosition) {
+bool zq_MatrixAdmin::moveTo(const char* method, const zq_Vector& newPosition) {
+    if (!newPosition.isFinite()) {
+        report(method, 1, undefinedValue);
+        return false;
+    }
     position = newPosition;
     rebuild(false);
     return true;
+}
+
+bool zq_MatrixAdmin::glMoveTo(const zq_Vector& newPosition) {
+    return moveTo("glMoveTo", newPosition);
 }
 
 bool zq_MatrixAdmin::glMoveTo(double x, double y, double z) {
@@ -121,9 +140,7 @@ bool zq_MatrixAdmin::glMoveTo(double x, double y, double z) {
 }
 
 bool zq_MatrixAdmin::glTranslate(const zq_Vector& offset) {
-    position += offset;
-    rebuild(false);
-    return true;
+    return moveTo("glTranslate", position.getVector() + offset);
 }
 
 bool zq_MatrixAdmin::glTranslate(double x, double y, double z) {
@@ -131,9 +148,7 @@ bool zq_MatrixAdmin::glTranslate(double x, double y, double z) {
 }
 
 bool zq_MatrixAdmin::loTranslate(const zq_Vector& offset) {
-    position += rotated(offset);
-    rebuild(false);
-    return true;
+    return moveTo("loTranslate", position.getVector() + rotated(offset));
 }
 
 bool zq_MatrixAdmin::loTranslate(double x, double y, double z) {
@@ -141,6 +156,10 @@ bool zq_MatrixAdmin::loTranslate(double x, double y, double z) {
 }
 
 bool zq_MatrixAdmin::glAngle(const zq_Angle& newAngle) {
+    if (!newAngle.isFinite()) {
+        report("glAngle", 1, undefinedValue);
+        return false;
+    }
     angle = newAngle;
     vectorsFromAngle();
     rebuild(false);
@@ -152,6 +171,10 @@ bool zq_MatrixAdmin::glAngle(double heading, double pitch, double bank) {
 }
 
 bool zq_MatrixAdmin::loAngle(const zq_Angle& turn) {
+    if (!turn.isFinite()) {
+        report("loAngle", 1, undefinedValue);
+        return false;
+    }
     const zq_OrthoMatrix local = eulerRotation(turn);
     const zq_Vector localSight(-local.m[2], -local.m[6], -local.m[10]);
     const zq_Vector localUp(local.m[1], local.m[5], local.m[9]);
@@ -167,7 +190,7 @@ bool zq_MatrixAdmin::loAngle(double heading, double pitch, double bank) {
 
 bool zq_MatrixAdmin::glVec(zq_Vector direction) {
     if (!direction.normalize()) {
-        report("glVec", 1, "Zero-Vector Defined.");
+        report("glVec", 1, zeroVector);
         return false;
     }
     static_cast<zq_Vector&>(vec) = direction;
@@ -181,7 +204,7 @@ bool zq_MatrixAdmin::glVec(double x, double y, double z) {
 
 bool zq_MatrixAdmin::glUpvec(zq_Vector direction) {
     if (!direction.normalize()) {
-        report("glUpvec", 1, "Zero-Vector Defined.");
+        report("glUpvec", 1, zeroVector);
         return false;
     }
     if (std::fabs(direction * vec.getVector()) > zq_MaximumUpvecAlignment) {
@@ -218,8 +241,9 @@ bool zq_MatrixAdmin::loUpvec(double x, double y, double z) {
 
 bool zq_MatrixAdmin::glFocus(const zq_Vector& point) {
     const zq_Vector toPoint = point - position.getVector();
-    if (toPoint.isZero()) {
-        report("glFocus", 1, "Zero-Vector Defined.");
+    // Refused as a zero direction is: a NaN or infinite one has no heading either.
+    if (zq_Vector unit = toPoint; !unit.normalize()) {
+        report("glFocus", 1, zeroVector);
         return false;
     }
     VectorToHeadPitch(angle, toPoint);
@@ -233,8 +257,8 @@ bool zq_MatrixAdmin::glFocus(double x, double y, double z) {
 }
 
 bool zq_MatrixAdmin::loFocus(const zq_Vector& point) {
-    if (point.isZero()) {
-        report("loFocus", 1, "Zero-Vector Defined.");
+    if (point.isZero() || !point.isFinite()) {
+        report("loFocus", 1, zeroVector);
         return false;
     }
     zq_Vector toPoint = rotated(point);
@@ -262,22 +286,37 @@ zq_OrthoMatrix zq_MatrixAdmin::rotationAboutLine(const zq_Vector& a, const zq_Ve
     return translation(a) * turned * unturned * translation(-a);
 }
 
-void zq_MatrixAdmin::movePosition(const zq_OrthoMatrix& transform) {
-    position = (transform * zq_HVector(position.getVector(), 1.0)).getVector();
-    rebuild(false);
-}
-
-void zq_MatrixAdmin::moveAll(const zq_OrthoMatrix& transform, const zq_OrthoMatrix& turn) {
-    position = (transform * zq_HVector(position.getVector(), 1.0)).getVector();
-    static_cast<zq_Vector&>(vec) = (turn * direction(vec.getVector())).getVector();
-    static_cast<zq_Vector&>(upvec) = (turn * direction(upvec.getVector())).getVector();
+bool zq_MatrixAdmin::applyRotation(const char* method, int number, const char* message,
+                                   const zq_OrthoMatrix& transform, const zq_OrthoMatrix* turn) {
+    const zq_Vector newPosition = (transform * zq_HVector(position.getVector(), 1.0)).getVector();
+    zq_Vector newVec = vec.getVector();
+    zq_Vector newUpvec = upvec.getVector();
+    if (turn) {
+        newVec = (*turn * direction(newVec)).getVector();
+        newUpvec = (*turn * direction(newUpvec)).getVector();
+    }
+    if (!newPosition.isFinite() || !newVec.isFinite() || !newUpvec.isFinite()) {
+        report(method, number, message);
+        return false;
+    }
+    position = newPosition;
+    if (!turn) {
+        rebuild(false);
+        return true;
+    }
+    static_cast<zq_Vector&>(vec) = newVec;
+    static_cast<zq_Vector&>(upvec) = newUpvec;
     rebuild(true);
+    return true;
 }
 
 bool zq_MatrixAdmin::rotateAboutLine(const char* method, int number, const zq_Vector& a,
                                      const zq_Vector& b, double turn, bool local, bool withVec) {
-    if (a == b) {
-        report(method, number, "Zero-Vector Defined.");
+    // A line of NaN or infinite points, or an undefined angle, is refused as one of equal
+    // points is.
+    if (zq_Vector line = b - a;
+        !a.isFinite() || !b.isFinite() || !std::isfinite(turn) || !line.normalize()) {
+        report(method, number, zeroVector);
         return false;
     }
     zq_OrthoMatrix transform = rotationAboutLine(a, b, turn);
@@ -288,16 +327,14 @@ bool zq_MatrixAdmin::rotateAboutLine(const char* method, int number, const zq_Ve
         else
             transform = getMatrix() * transform * inverseBase;
     }
-    if (withVec)
-        moveAll(transform, transform);
-    else
-        movePosition(transform);
-    return true;
+    return applyRotation(method, undefinedRotation, undefinedValue, transform,
+                         withVec ? &transform : nullptr);
 }
 
 bool zq_MatrixAdmin::glRotate(const zq_Vector& origin, zq_Axis axis, double turn) {
-    movePosition(translation(origin) * axisRotation(turn, axis) * translation(-origin));
-    return true;
+    return applyRotation("glRotate", undefinedRotation, undefinedValue,
+                         translation(origin) * axisRotation(turn, axis) * translation(-origin),
+                         nullptr);
 }
 
 bool zq_MatrixAdmin::glRotate(double x, double y, double z, zq_Axis axis, double turn) {
@@ -315,9 +352,10 @@ bool zq_MatrixAdmin::glRotate(double ax, double ay, double az, double bx, double
 }
 
 bool zq_MatrixAdmin::loRotate(const zq_Vector& origin, zq_Axis axis, double turn) {
-    movePosition(getMatrix() * translation(origin) * axisRotation(turn, axis) *
-                 translation(-origin) * getInvMatrix());
-    return true;
+    return applyRotation("loRotate", undefinedRotation, undefinedValue,
+                         getMatrix() * translation(origin) * axisRotation(turn, axis) *
+                             translation(-origin) * getInvMatrix(),
+                         nullptr);
 }
 
 bool zq_MatrixAdmin::loRotate(double x, double y, double z, zq_Axis axis, double turn) {
@@ -336,8 +374,8 @@ bool zq_MatrixAdmin::loRotate(double ax, double ay, double az, double bx, double
 
 bool zq_MatrixAdmin::glRotateWithVec(const zq_Vector& origin, zq_Axis axis, double turn) {
     const zq_OrthoMatrix rotation = axisRotation(turn, axis);
-    moveAll(translation(origin) * rotation * translation(-origin), rotation);
-    return true;
+    return applyRotation("glRotateWithVec", undefinedRotation, undefinedValue,
+                         translation(origin) * rotation * translation(-origin), &rotation);
 }
 
 bool zq_MatrixAdmin::glRotateWithVec(double x, double y, double z, zq_Axis axis, double turn) {
@@ -357,8 +395,8 @@ bool zq_MatrixAdmin::glRotateWithVec(double ax, double ay, double az, double bx,
 bool zq_MatrixAdmin::loRotateWithVec(const zq_Vector& origin, zq_Axis axis, double turn) {
     const zq_OrthoMatrix transform = baseMatrix * translation(origin) * axisRotation(turn, axis) *
                                      translation(-origin) * getInvBaseMatrix();
-    moveAll(transform, transform);
-    return true;
+    return applyRotation("loRotateWithVec", undefinedRotation, undefinedValue, transform,
+                         &transform);
 }
 
 bool zq_MatrixAdmin::loRotateWithVec(double x, double y, double z, zq_Axis axis, double turn) {
@@ -377,9 +415,10 @@ bool zq_MatrixAdmin::loRotateWithVec(double ax, double ay, double az, double bx,
 
 bool zq_MatrixAdmin::acceptScales(const char* method, int number, double s, double x, double y,
                                   double z) {
-    if (std::fabs(s) < zq_MinimumScale || std::fabs(x) < zq_MinimumScale ||
-        std::fabs(y) < zq_MinimumScale || std::fabs(z) < zq_MinimumScale) {
-        report(method, number, "Zero Scale Error.");
+    // The matrix carries the products; one that overflows is refused like a zero scale.
+    if (!validScale(s) || !validScale(x) || !validScale(y) || !validScale(z) ||
+        !std::isfinite(s * x) || !std::isfinite(s * y) || !std::isfinite(s * z)) {
+        report(method, number, zeroScale);
         return false;
     }
     scale = s;
@@ -410,8 +449,8 @@ bool zq_MatrixAdmin::setScale(double s) {
 }
 
 bool zq_MatrixAdmin::setScale(double s, int axis) {
-    if (std::fabs(s) < zq_MinimumScale) {
-        report("setScale", 2, "Zero Scale Error.");
+    if (!validScale(s)) {
+        report("setScale", 2, zeroScale);
         return false;
     }
     double axes[3];
@@ -421,9 +460,8 @@ bool zq_MatrixAdmin::setScale(double s, int axis) {
 }
 
 bool zq_MatrixAdmin::setScale(double x, double y, double z) {
-    if (std::fabs(x) < zq_MinimumScale || std::fabs(y) < zq_MinimumScale ||
-        std::fabs(z) < zq_MinimumScale) {
-        report("setScale", 3, "Zero Scale Error.");
+    if (!validScale(x) || !validScale(y) || !validScale(z)) {
+        report("setScale", 3, zeroScale);
         return false;
     }
     return acceptScales("setScale", 3, scale, x, y, z);
@@ -437,8 +475,8 @@ bool zq_MatrixAdmin::prdScale(double factor, int axis) {
     if (axis < 0 || axis > 2)
         return false;
     const double product = getScale(axis) * factor;
-    if (std::fabs(product) < zq_MinimumScale) {
-        report("prdScale", 2, "Zero Scale Error.");
+    if (!validScale(product)) {
+        report("prdScale", 2, zeroScale);
         return false;
     }
     double axes[3];
@@ -450,9 +488,8 @@ bool zq_MatrixAdmin::prdScale(double x, double y, double z) {
     const double px = xScale * x;
     const double py = yScale * y;
     const double pz = zScale * z;
-    if (std::fabs(px) < zq_MinimumScale || std::fabs(py) < zq_MinimumScale ||
-        std::fabs(pz) < zq_MinimumScale) {
-        report("prdScale", 3, "Zero Scale Error.");
+    if (!validScale(px) || !validScale(py) || !validScale(pz)) {
+        report("prdScale", 3, zeroScale);
         return false;
     }
     return acceptScales("prdScale", 3, scale, px, py, pz);

@@ -14,7 +14,10 @@ inline constexpr double zq_MaximumUpvecAlignment = 0.99999999;
 // gl... operations take global (parent) coordinates, lo... operations the object's own frame.
 // The orientation is kept both as the unit vectors vec (line of sight) and upvec and as an
 // angle; after every operation the base matrix is T(position) * R(angle). Failing operations
-// report through the error facility, return false and change nothing.
+// report through the error facility, return false and change nothing. A NaN or infinity, in an
+// argument or in the result, is refused like the operation's zero vector or zero scale; where an
+// operation has no such refusal it reports "Undefined Value Error." (number 1, or 3 for the
+// rotations), so that no undefined value is ever stored.
 class zq_MatrixAdmin : public zq_BaseObject {
 public:
     explicit zq_MatrixAdmin(zq_ObjectType type = ZQ_TYPE_NONE);
@@ -113,8 +116,11 @@ private:
     zq_Vector rotated(const zq_Vector& direction) const;
     // T(a) * R(h, p, angle) * R(h, p, 0)^-1 * T(-a), with (h, p) the direction from a to b.
     zq_OrthoMatrix rotationAboutLine(const zq_Vector& a, const zq_Vector& b, double angle) const;
-    void movePosition(const zq_OrthoMatrix& transform);
-    void moveAll(const zq_OrthoMatrix& transform, const zq_OrthoMatrix& turn);
+    bool moveTo(const char* method, const zq_Vector& newPosition);
+    // Moves the position by transform and, when turn is given, turns vec and upvec by it; a
+    // result that is not finite is reported (method, number, message) and changes nothing.
+    bool applyRotation(const char* method, int number, const char* message,
+                       const zq_OrthoMatrix& transform, const zq_OrthoMatrix* turn);
     bool rotateAboutLine(const char* method, int number, const zq_Vector& a, const zq_Vector& b,
                          double angle, bool local, bool withVec);
     bool acceptScales(const char* method, int number, double s, double x, double y, double z);

@@ -1,12 +1,14 @@
 #include "model/MatrixAdmin.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 
@@ -25,6 +27,31 @@ constexpr double tolerance = 1e-9;
     if (object.getBaseMatrix() == expected)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "base matrix is not T(position) * R(angle)";
+}
+
+// Every field the same to the bit, so that a stored NaN cannot hide behind a comparison.
+::testing::AssertionResult identicalState(const zq_MatrixAdmin& object,
+                                          const zq_MatrixAdmin& before) {
+    const zq_Angle a = object.getAngle();
+    const zq_Angle b = before.getAngle();
+    const double scales[4] = {object.getScale(), object.getScale(0), object.getScale(1),
+                              object.getScale(2)};
+    const double scalesBefore[4] = {before.getScale(), before.getScale(0), before.getScale(1),
+                                    before.getScale(2)};
+    if (!identicalVector(object.getPosition(), before.getPosition()))
+        return ::testing::AssertionFailure() << "position changed";
+    if (!identicalVector(object.getVec(), before.getVec()) ||
+        !identicalVector(object.getUpvec(), before.getUpvec()))
+        return ::testing::AssertionFailure() << "direction changed";
+    if (!identicalVector({a.heading, a.pitch, a.bank}, {b.heading, b.pitch, b.bank}))
+        return ::testing::AssertionFailure() << "angle changed";
+    if (std::memcmp(scales, scalesBefore, sizeof scales) != 0 ||
+        object.getScaleMode() != before.getScaleMode())
+        return ::testing::AssertionFailure() << "scale changed";
+    if (std::memcmp(object.getBaseMatrix().m, before.getBaseMatrix().m,
+                    sizeof before.getBaseMatrix().m) != 0)
+        return ::testing::AssertionFailure() << "base matrix changed";
+    return ::testing::AssertionSuccess();
 }
 
 TEST(MatrixAdmin, FreshObjectLooksDownMinusZWithIdentityBase) {
@@ -182,19 +209,14 @@ TEST_P(MatrixAdminRefusal, ReportsAndChangesNothing) {
     object.glMoveTo(1, 2, 3);
     object.glAngle(0.1, 0.2, 0.3);
     object.setScale(2.0);
-    const zq_OrthoMatrix before = object.getBaseMatrix();
-    const zq_Matrix fullBefore = object.getMatrix();
-    const zq_Vector vecBefore = object.getVec();
-    const zq_Vector upBefore = object.getUpvec();
+    object.setScale(3.0, 1.0, 1.0);
+    const zq_MatrixAdmin before = object;
 
     ReportCapture capture;
     EXPECT_FALSE(GetParam().call(object));
     EXPECT_TRUE(reportedOnce(capture, "zq_MatrixAdmin", GetParam().method, GetParam().number,
                              GetParam().message));
-    EXPECT_TRUE(object.getBaseMatrix() == before);
-    EXPECT_TRUE(object.getMatrix() == fullBefore);
-    EXPECT_TRUE(sameVector(object.getVec(), vecBefore, tolerance));
-    EXPECT_TRUE(sameVector(object.getUpvec(), upBefore, tolerance));
+    EXPECT_TRUE(identicalState(object, before));
 }
 
 const zq_Vector p(4, 4, 4);
@@ -244,6 +266,109 @@ const RefusedCase refusedCases[] = {
      "Up Vector Parallel Error."},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, MatrixAdminRefusal, ::testing::ValuesIn(refusedCases), CaseName());
+
+// NaN and infinity, and finite arguments whose result is beyond the doubles, are refused the way
+// each operation refuses a zero vector or scale; operations without such a refusal report an
+// undefined value.
+constexpr double largest = std::numeric_limits<double>::max();
+const zq_Vector undefined(0, notANumber, 0);
+const zq_Vector endless(infinity, 0, 0);
+constexpr const char* zeroVector = "Zero-Vector Defined.";
+constexpr const char* zeroScale = "Zero Scale Error.";
+constexpr const char* undefinedValue = "Undefined Value Error.";
+const RefusedCase undefinedCases[] = {
+    {"GlMoveToNaN", [](auto& o) { return o.glMoveTo(undefined); }, "glMoveTo", 1, undefinedValue},
+    {"GlMoveToInfinity", [](auto& o) { return o.glMoveTo(0, 0, -infinity); }, "glMoveTo", 1,
+     undefinedValue},
+    {"GlTranslateNaN", [](auto& o) { return o.glTranslate(undefined); }, "glTranslate", 1,
+     undefinedValue},
+    {"LoTranslateInfinity", [](auto& o) { return o.loTranslate(endless); }, "loTranslate", 1,
+     undefinedValue},
+    {"GlAngleNaN", [](auto& o) { return o.glAngle(notANumber, 0, 0); }, "glAngle", 1,
+     undefinedValue},
+    {"GlAngleInfinity", [](auto& o) { return o.glAngle(zq_Angle(0, 0, infinity)); }, "glAngle", 1,
+     undefinedValue},
+    {"LoAngleNaN", [](auto& o) { return o.loAngle(0, notANumber, 0); }, "loAngle", 1,
+     undefinedValue},
+    {"GlVecNaN", [](auto& o) { return o.glVec(undefined); }, "glVec", 1, zeroVector},
+    {"GlVecInfinity", [](auto& o) { return o.glVec(endless); }, "glVec", 1, zeroVector},
+    {"GlUpvecNaN", [](auto& o) { return o.glUpvec(1, notANumber, 0); }, "glUpvec", 1, zeroVector},
+    {"LoUpvecInfinity", [](auto& o) { return o.loUpvec(endless); }, "loUpvec", 1,
+     "UpVector Undefined Error."},
+    {"GlFocusNaN", [](auto& o) { return o.glFocus(undefined); }, "glFocus", 1, zeroVector},
+    {"GlFocusInfinity", [](auto& o) { return o.glFocus(endless); }, "glFocus", 1, zeroVector},
+    {"LoFocusNaN", [](auto& o) { return o.loFocus(notANumber, 1, 1); }, "loFocus", 1, zeroVector},
+    {"GlRotateAxisNaNOrigin", [](auto& o) { return o.glRotate(undefined, zq_Y, 1.0); }, "glRotate",
+     3, undefinedValue},
+    {"GlRotateAxisInfiniteAngle", [](auto& o) { return o.glRotate(1, 1, 1, zq_X, infinity); },
+     "glRotate", 3, undefinedValue},
+    {"GlRotateLineNaNPoint", [](auto& o) { return o.glRotate(undefined, p, 1.0); }, "glRotate", 1,
+     zeroVector},
+    {"GlRotateLineInfiniteAngle", [](auto& o) { return o.glRotate(0, 0, 0, 1, 1, 1, -infinity); },
+     "glRotate", 2, zeroVector},
+    {"GlRotateLineTooLong", [](auto& o) { return o.glRotate(-largest, 0, 0, largest, 0, 0, 1.0); },
+     "glRotate", 2, zeroVector},
+    {"LoRotateAxisNaNAngle", [](auto& o) { return o.loRotate(p, zq_Z, notANumber); }, "loRotate", 3,
+     undefinedValue},
+    {"LoRotateLineInfinitePoint", [](auto& o) { return o.loRotate(p, endless, 1.0); }, "loRotate",
+     1, zeroVector},
+    {"GlRotateWithVecAxisNaNAngle", [](auto& o) { return o.glRotateWithVec(p, zq_Y, notANumber); },
+     "glRotateWithVec", 3, undefinedValue},
+    {"GlRotateWithVecLineNaNAngle",
+     [](auto& o) { return o.glRotateWithVec(p, zq_Vector(0, 0, 0), notANumber); },
+     "glRotateWithVec", 1, zeroVector},
+    {"LoRotateWithVecAxisInfiniteOrigin",
+     [](auto& o) { return o.loRotateWithVec(endless, zq_X, 1.0); }, "loRotateWithVec", 3,
+     undefinedValue},
+    {"LoRotateWithVecLineNaNPoint",
+     [](auto& o) { return o.loRotateWithVec(0, 0, 0, 0, notANumber, 0, 1.0); }, "loRotateWithVec",
+     2, zeroVector},
+    {"SetScaleNaN", [](auto& o) { return o.setScale(notANumber); }, "setScale", 1, zeroScale},
+    {"SetScaleOverflowingTheAxisScale", [](auto& o) { return o.setScale(largest); }, "setScale", 1,
+     zeroScale},
+    {"SetAxisScaleInfinity", [](auto& o) { return o.setScale(infinity, 0); }, "setScale", 2,
+     zeroScale},
+    {"SetScalesNaN", [](auto& o) { return o.setScale(1.0, notANumber, 1.0); }, "setScale", 3,
+     zeroScale},
+    {"PrdScaleInfinity", [](auto& o) { return o.prdScale(infinity); }, "prdScale", 1, zeroScale},
+    {"PrdScaleBeyondTheDoubles", [](auto& o) { return o.prdScale(largest); }, "prdScale", 1,
+     zeroScale},
+    {"PrdAxisScaleNaN", [](auto& o) { return o.prdScale(notANumber, 1); }, "prdScale", 2,
+     zeroScale},
+    {"PrdScalesMinusInfinity", [](auto& o) { return o.prdScale(1.0, 1.0, -infinity); }, "prdScale",
+     3, zeroScale},
+};
+INSTANTIATE_TEST_SUITE_P(Undefined, MatrixAdminRefusal, ::testing::ValuesIn(undefinedCases),
+                         CaseName());
+
+TEST(MatrixAdmin, MovesBeyondTheDoublesAreRefused) {
+    zq_MatrixAdmin object;
+    ASSERT_TRUE(object.glMoveTo(largest, 0, 0));
+    ASSERT_TRUE(object.glAngle(pi / 2, 0, 0)); // looking along +x
+    object.setScale(largest);
+    const zq_MatrixAdmin before = object;
+    ReportCapture capture;
+    EXPECT_FALSE(object.glTranslate(largest, 0, 0));
+    EXPECT_FALSE(object.loTranslate(0, 0, -largest));
+    EXPECT_FALSE(object.glRotate(zq_Vector(-largest, 0, 0), zq_Z, pi / 2));
+    EXPECT_FALSE(object.loRotate(zq_Vector(0, 0, -1), zq_Y, pi));
+    EXPECT_EQ(capture.records().size(), 4u);
+    EXPECT_TRUE(identicalState(object, before));
+}
+
+TEST(MatrixAdmin, DirectionsBeyondASquaredOverflowAreStillDirections) {
+    zq_MatrixAdmin object;
+    object.glMoveTo(1, 2, 3);
+    ASSERT_TRUE(object.glVec(1e200, 0, 0));
+    EXPECT_TRUE(sameVector(object.getVec(), {1, 0, 0}, tolerance));
+    ASSERT_TRUE(object.glUpvec(0, 0, 3e300));
+    EXPECT_TRUE(sameVector(object.getUpvec(), {0, 0, 1}, tolerance));
+    ASSERT_TRUE(object.glFocus(1, 2, -1e300));
+    EXPECT_TRUE(sameVector(object.getVec(), {0, 0, -1}, tolerance));
+    ASSERT_TRUE(object.glRotateWithVec(zq_Vector(0, 0, 0), zq_Vector(0, 1e300, 0), pi / 2));
+    EXPECT_TRUE(sameVector(object.getVec(), {-1, 0, 0}, tolerance));
+    EXPECT_TRUE(consistent(object));
+}
 
 TEST(MatrixAdmin, ScaleModeFollowsTheScales) {
     zq_MatrixAdmin object;
