@@ -79,8 +79,13 @@ std::string zq_ErrorRecord::text() const {
 
 void zq_ReportError(const char* className, const char* methodName, int number,
                     const char* message) {
-    enqueue({className ? className : "", methodName ? methodName : "", number,
-             message ? message : "", true});
+    // Reports are made on the way out of refused calls, out-of-memory ones included: a report
+    // that finds no memory is dropped rather than thrown at the caller.
+    try {
+        enqueue({className ? className : "", methodName ? methodName : "", number,
+                 message ? message : "", true});
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void zq_ReportError(const char* className, const char* methodName, int number) {
@@ -88,10 +93,13 @@ void zq_ReportError(const char* className, const char* methodName, int number) {
 }
 
 void zq_ReportText(const char* message) {
-    zq_ErrorRecord record;
-    record.message = message ? message : "";
-    record.hasOrigin = false;
-    enqueue(std::move(record));
+    try {
+        zq_ErrorRecord record;
+        record.message = message ? message : "";
+        record.hasOrigin = false;
+        enqueue(std::move(record));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void zq_ReportFormatted(const char* format, ...) {

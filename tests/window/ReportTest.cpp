@@ -1,6 +1,7 @@
 #include "window/Report.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/Process.h"
 #include "window/Print.h"
 
@@ -139,6 +140,25 @@ TEST_F(ReportTest, UnopenableLogFileLeavesFileModeSilent) {
     zq_SetReportMode(ReportFile);
     zq_ReportText("nowhere");
     EXPECT_TRUE(zq_ReportQueue().empty());
+}
+
+TEST_F(ReportTest, ReportThatFindsNoMemoryIsDroppedInsteadOfThrown) {
+    zq_SetReportMode(ReportStderrQueued);
+    const std::string message(200, 'm'); // beyond any short-string buffer
+    bool threw = false;
+    {
+        const auto failing = FailingAllocation::above(0);
+        try {
+            zq_ReportError("zq_Class", "method", 1, message.c_str());
+            zq_ReportText(message.c_str());
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(zq_ReportQueue().empty());
+    zq_ReportError("zq_Class", "method", 2, "After.");
+    EXPECT_EQ(zq_ReportQueue().size(), 1u);
 }
 
 TEST_F(ReportTest, FormattedReportIsCutAt1023Characters) {
