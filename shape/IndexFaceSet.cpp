@@ -1,9 +1,12 @@
 #include "shape/IndexFaceSet.h"
 
+#include "window/Report.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -28,6 +31,20 @@ std::int64_t indexIn(std::int32_t id, std::int32_t order, std::size_t size) {
 
 } // namespace
 
+// Every operation that allocates builds what it needs first and replaces the old arrays only when
+// all of it exists, so that a lack of memory leaves the set as it was and is reported once, by
+// the operation that was called.
+void zq_IndexFaceSet::reportOutOfMemory(const char* method) {
+    zq_ReportError("zq_IndexFaceSet", method, 1, "Memory Allocation Error.");
+}
+
+// Positions and normals are kept as floats: a NaN, or a value that would become infinite there,
+// would spread through every normal.
+bool zq_IndexFaceSet::fitsFloat(const zq_Vector& v) {
+    constexpr double limit = std::numeric_limits<float>::max();
+    return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+}
+
 zq_IndexFaceSet::zq_IndexFaceSet() {
     setObjectType(ZQ_TYPE_INDEXFACESET);
     attachPalette(&palette);
@@ -35,11 +52,26 @@ zq_IndexFaceSet::zq_IndexFaceSet() {
 
 bool zq_IndexFaceSet::allocate(std::int32_t newFaceCount, std::int32_t corners,
                                std::int32_t newVertexCount) {
+    try {
+        return allocateArrays(newFaceCount, corners, newVertexCount);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("allocate");
+        return false;
+    }
+}
+
+bool zq_IndexFaceSet::allocateArrays(std::int32_t newFaceCount, std::int32_t corners,
+                                     std::int32_t newVertexCount) {
     if (newFaceCount <= 0 || (corners != 3 && corners != 4) || newVertexCount < 3)
         return false;
     // The index array's length must stay a valid 32-bit count for glDrawElements.
     if (static_cast<std::int64_t>(newFaceCount) * corners > maxInt32)
         return false;
+
+    std::vector<zq_FVector> newPositions(toIndex(newVertexCount));
+    std::vector<std::int32_t> newFaceIndices(toIndex(newFaceCount) * toIndex(corners), 0);
+    std::vector<std::uint8_t> newMovedMarks(toIndex(newVertexCount), 0);
+    std::vector<std::int32_t> newFaceMaterialIDs(toIndex(newFaceCount), -1);
 
     release(vertexNormals);
     release(faceNormals);
@@ -49,18 +81,13 @@ bool zq_IndexFaceSet::allocate(std::int32_t newFaceCount, std::int32_t corners,
     release(faceDirty);
     release(movedVertices);
     release(dirtyVertices);
-
-    positions.assign(toIndex(newVertexCount), zq_FVector());
-    positions.shrink_to_fit();
-    faceIndices.assign(toIndex(newFaceCount) * toIndex(corners), 0);
-    faceIndices.shrink_to_fit();
-    movedMarks.assign(toIndex(newVertexCount), 0);
-    movedMarks.shrink_to_fit();
+    positions.swap(newPositions);
+    faceIndices.swap(newFaceIndices);
+    movedMarks.swap(newMovedMarks);
+    faceMaterialIDs.swap(newFaceMaterialIDs);
     faceKind = corners == 3 ? 1 : 2;
     vertexCount = newVertexCount;
     faceCount = newFaceCount;
-    faceMaterialIDs.assign(toIndex(newFaceCount), -1);
-    faceMaterialIDs.shrink_to_fit();
     perFaceMaterials = false;
     boundsKnown = false;
     return true;
@@ -97,6 +124,30 @@ bool zq_IndexFaceSet::getBoundingSphere(zq_Vector& centre, double& radius) const
     return true;
 }
 
+void zq_IndexFaceSet::swapGeometry(zq_IndexFaceSet& other) noexcept {
+    positions.swap(other.positions);
+    vertexNormals.swap(other.vertexNormals);
+    faceNormals.swap(other.faceNormals);
+    faceIndices.swap(other.faceIndices);
+    edges.swap(other.edges);
+    adjacency.swap(other.adjacency);
+    std::swap(modified, other.modified);
+    vertexDirty.swap(other.vertexDirty);
+    faceDirty.swap(other.faceDirty);
+    movedVertices.swap(other.movedVertices);
+    faceMaterialIDs.swap(other.faceMaterialIDs);
+    std::swap(perFaceMaterials, other.perFaceMaterials);
+    std::swap(vertexCount, other.vertexCount);
+    std::swap(faceCount, other.faceCount);
+    std::swap(faceKind, other.faceKind);
+    dirtyVertices.swap(other.dirtyVertices);
+    movedMarks.swap(other.movedMarks);
+    std::swap(boundsKnown, other.boundsKnown);
+    std::swap(boundsFinite, other.boundsFinite);
+    std::swap(boundsCentre, other.boundsCentre);
+    std::swap(boundsRadius, other.boundsRadius);
+}
+
 bool zq_IndexFaceSet::buildMesh(const std::vector<zq_Vector>* vertexPositions,
                                 const std::vector<std::vector<std::int32_t>>* faces,
                                 const std::vector<std::int32_t>* materialIDs, bool) {
@@ -120,46 +171,70 @@ bool zq_IndexFaceSet::buildMesh(const std::vector<zq_Vector>* vertexPositions,
             if (id < 1 || id > lastID)
                 return false;
     }
-    if (!allocate(static_cast<std::int32_t>(faces->size()), static_cast<std::int32_t>(corners),
-                  static_cast<std::int32_t>(vertexPositions->size())))
+    for (const zq_Vector& position : *vertexPositions)
+        if (!fitsFloat(position))
+            return false;
+
+    try {
+        zq_IndexFaceSet built;
+        if (!built.allocateArrays(static_cast<std::int32_t>(faces->size()),
+                                  static_cast<std::int32_t>(corners),
+                                  static_cast<std::int32_t>(vertexPositions->size())))
+            return false;
+        std::copy(vertexPositions->begin(), vertexPositions->end(), built.positions.begin());
+        std::size_t entry = 0;
+        for (const std::vector<std::int32_t>& face : *faces)
+            for (const std::int32_t id : face)
+                built.faceIndices[entry++] = id - 1;
+
+        built.buildEdgeList();
+        built.refreshVertexNormals();
+
+        if (materialIDs && materialIDs->size() == faces->size()) {
+            built.faceMaterialIDs = *materialIDs;
+            built.perFaceMaterials = true;
+        }
+        swapGeometry(built);
+        return true;
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("buildMesh");
         return false;
-
-    std::copy(vertexPositions->begin(), vertexPositions->end(), positions.begin());
-    std::size_t entry = 0;
-    for (const std::vector<std::int32_t>& face : *faces)
-        for (const std::int32_t id : face)
-            faceIndices[entry++] = id - 1;
-
-    buildEdges();
-    updateVertexNormals();
-
-    if (materialIDs && materialIDs->size() == faces->size()) {
-        faceMaterialIDs = *materialIDs;
-        perFaceMaterials = true;
     }
-    return true;
 }
 
 void zq_IndexFaceSet::buildEdges() {
+    try {
+        buildEdgeList();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("buildEdges");
+    }
+}
+
+void zq_IndexFaceSet::buildEdgeList() {
     const auto corners = toIndex(getCornerCount());
     std::vector<std::vector<std::int32_t>> higherNeighbours(toIndex(getVertexCount()));
+    std::size_t edgeCount = 0;
     for (std::size_t first = 0; first < faceIndices.size(); first += corners) {
         for (std::size_t k = 0; k < corners; ++k) {
             const std::int32_t a = faceIndices[first + k];
             const std::int32_t b = faceIndices[first + (k + 1) % corners];
             std::vector<std::int32_t>& list = higherNeighbours[toIndex(std::min(a, b))];
             const std::int32_t high = std::max(a, b);
-            if (std::find(list.begin(), list.end(), high) == list.end())
+            if (std::find(list.begin(), list.end(), high) == list.end()) {
                 list.push_back(high);
+                ++edgeCount;
+            }
         }
     }
-    edges.clear();
+    std::vector<std::int32_t> newEdges;
+    newEdges.reserve(2 * edgeCount);
     for (std::size_t low = 0; low < higherNeighbours.size(); ++low) {
         for (const std::int32_t high : higherNeighbours[low]) {
-            edges.push_back(static_cast<std::int32_t>(low));
-            edges.push_back(high);
+            newEdges.push_back(static_cast<std::int32_t>(low));
+            newEdges.push_back(high);
         }
     }
+    edges.swap(newEdges);
 }
 
 std::int32_t zq_IndexFaceSet::getCornerCount() const {
@@ -190,7 +265,12 @@ std::vector<std::int32_t> zq_IndexFaceSet::getFaceVertices(std::int32_t faceID) 
     if (corners == 0 || faceID < 0 || faceID >= faceCount)
         return {};
     const auto first = faceIndices.begin() + static_cast<std::ptrdiff_t>(faceID) * corners;
-    return {first, first + corners};
+    try {
+        return {first, first + corners};
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("getFaceVertices");
+        return {};
+    }
 }
 
 zq_Vector zq_IndexFaceSet::getFaceNormal(std::int32_t faceID, std::int32_t order) const {
@@ -211,24 +291,29 @@ std::int32_t zq_IndexFaceSet::getFaceMaterialID(std::int32_t faceID) const {
 bool zq_IndexFaceSet::setVertexPos(std::int32_t vertexID, const zq_Vector& position,
                                    std::int32_t order) {
     const std::int64_t index = indexIn(vertexID, order, positions.size());
-    if (index < 0)
+    if (index < 0 || !fitsFloat(position))
         return false;
     const auto vertex = static_cast<std::size_t>(index);
+    // The mark makes "unless already listed" O(1) when many vertices move between updates.
+    if (!movedMarks[vertex]) {
+        try {
+            movedVertices.push_back(static_cast<std::int32_t>(index));
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory("setVertexPos");
+            return false;
+        }
+        movedMarks[vertex] = 1;
+    }
     positions[vertex] = position;
     modified = true;
     boundsKnown = false;
-    // The mark makes "unless already listed" O(1) when many vertices move between updates.
-    if (!movedMarks[vertex]) {
-        movedMarks[vertex] = 1;
-        movedVertices.push_back(static_cast<std::int32_t>(index));
-    }
     return true;
 }
 
 bool zq_IndexFaceSet::setFaceNormal(std::int32_t faceID, const zq_Vector& normal,
                                     std::int32_t order) {
     const std::int64_t index = indexIn(faceID, order, faceNormals.size());
-    if (index < 0)
+    if (index < 0 || !fitsFloat(normal))
         return false;
     faceNormals[static_cast<std::size_t>(index)] = normal;
     return true;
@@ -237,7 +322,7 @@ bool zq_IndexFaceSet::setFaceNormal(std::int32_t faceID, const zq_Vector& normal
 bool zq_IndexFaceSet::setVertexNormal(std::int32_t vertexID, const zq_Vector& normal,
                                       std::int32_t order) {
     const std::int64_t index = indexIn(vertexID, order, vertexNormals.size());
-    if (index < 0)
+    if (index < 0 || !fitsFloat(normal))
         return false;
     vertexNormals[static_cast<std::size_t>(index)] = normal;
     return true;
@@ -253,12 +338,11 @@ bool zq_IndexFaceSet::setFaceMaterialID(std::int32_t faceID, std::int32_t id) {
 }
 
 void zq_IndexFaceSet::buildAdjacency() {
-    release(adjacency);
-    adjacency.resize(toIndex(getVertexCount()));
+    std::vector<std::vector<std::int32_t>> table(toIndex(getVertexCount()));
     const auto corners = toIndex(getCornerCount());
     for (std::size_t entry = 0; entry < faceIndices.size(); ++entry)
-        adjacency[toIndex(faceIndices[entry])].push_back(
-            static_cast<std::int32_t>(entry / corners));
+        table[toIndex(faceIndices[entry])].push_back(static_cast<std::int32_t>(entry / corners));
+    adjacency.swap(table);
 }
 
 zq_Vector zq_IndexFaceSet::computeFaceNormal(std::int32_t faceID) const {
@@ -293,7 +377,7 @@ void zq_IndexFaceSet::markVertexDirty(std::int32_t vertexID) {
     std::uint8_t& flag = vertexDirty[toIndex(vertexID)];
     if (!flag) {
         flag = 1;
-        dirtyVertices.push_back(vertexID);
+        dirtyVertices.push_back(vertexID); // within the capacity reserved with the vertex cache
     }
 }
 
@@ -311,8 +395,10 @@ void zq_IndexFaceSet::recomputeFace(std::int32_t faceID) {
 }
 
 void zq_IndexFaceSet::computeAllFaceNormals() {
-    faceNormals.resize(toIndex(faceCount));
-    faceDirty.assign(toIndex(faceCount), 1);
+    std::vector<zq_FVector> normals(toIndex(faceCount));
+    std::vector<std::uint8_t> flags(toIndex(faceCount), 1);
+    faceNormals.swap(normals);
+    faceDirty.swap(flags);
     for (std::int32_t face = 0; face < faceCount; ++face)
         recomputeFace(face);
     modified = false;
@@ -321,9 +407,11 @@ void zq_IndexFaceSet::computeAllFaceNormals() {
 void zq_IndexFaceSet::computeAllVertexNormals() {
     if (faceNormals.empty())
         computeAllFaceNormals();
-    vertexNormals.resize(toIndex(vertexCount));
-    vertexDirty.assign(toIndex(vertexCount), 0);
-    release(dirtyVertices);
+    std::vector<zq_FVector> normals(toIndex(vertexCount));
+    std::vector<std::uint8_t> flags(toIndex(vertexCount), 0);
+    // Room for every vertex, so that marking vertices dirty during an update never allocates.
+    std::vector<std::int32_t> dirtyList;
+    dirtyList.reserve(toIndex(vertexCount));
 
     // Every face adds its unit normal once per corner, unweighted.
     std::vector<zq_Vector> sums(toIndex(vertexCount));
@@ -332,8 +420,11 @@ void zq_IndexFaceSet::computeAllVertexNormals() {
         sums[toIndex(faceIndices[entry])] += zq_Vector(faceNormals[entry / corners]);
     for (std::size_t vertex = 0; vertex < sums.size(); ++vertex) {
         sums[vertex].normalize();
-        vertexNormals[vertex] = sums[vertex];
+        normals[vertex] = sums[vertex];
     }
+    vertexNormals.swap(normals);
+    vertexDirty.swap(flags);
+    dirtyVertices.swap(dirtyList);
 }
 
 void zq_IndexFaceSet::discardNormals() {
@@ -345,6 +436,22 @@ void zq_IndexFaceSet::discardNormals() {
 }
 
 void zq_IndexFaceSet::updateFaceNormals() {
+    try {
+        refreshFaceNormals();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("updateFaceNormals");
+    }
+}
+
+void zq_IndexFaceSet::updateVertexNormals() {
+    try {
+        refreshVertexNormals();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("updateVertexNormals");
+    }
+}
+
+void zq_IndexFaceSet::refreshFaceNormals() {
     if (faceCount < 0)
         return;
     if (faceNormals.empty()) {
@@ -373,7 +480,7 @@ void zq_IndexFaceSet::updateFaceNormals() {
     modified = false;
 }
 
-void zq_IndexFaceSet::updateVertexNormals() {
+void zq_IndexFaceSet::refreshVertexNormals() {
     if (faceCount < 0)
         return;
     if (vertexNormals.empty()) {
@@ -384,7 +491,7 @@ void zq_IndexFaceSet::updateVertexNormals() {
     // drawing wait until something moves again, so that an unchanged set costs one test.
     if (!modified)
         return;
-    updateFaceNormals();
+    refreshFaceNormals();
     if (faceKind != 1 && faceKind != 2)
         return;
     if (adjacency.empty())

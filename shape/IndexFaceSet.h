@@ -23,14 +23,17 @@ public:
     // Resets the set to newFaceCount faces of `corners` (3 or 4) corners, all vertex 0, and
     // newVertexCount vertices at the origin, every cache emptied, every face material ID -1.
     // False, changing nothing, for a face count <= 0, other corner counts, fewer than 3 vertices,
-    // or sizes whose index count does not fit a 32-bit integer.
+    // or sizes whose index count does not fit a 32-bit integer; also, with a "Memory Allocation
+    // Error." report (number 1, like every operation here that runs out of memory), when the
+    // arrays do not fit in memory.
     bool allocate(std::int32_t newFaceCount, std::int32_t corners, std::int32_t newVertexCount);
 
     // Fills the set from positions and faces of 1-based vertex IDs, all faces of 3 or all of 4
     // corners, then builds the edges and both normal caches. faceMaterialIDs is used only when
     // it has one entry per face; flag is ignored. False, changing nothing, for absent lists,
     // unequal or unsupported face lengths, a vertex ID outside 1 ... number of positions, or a
-    // refused allocation. An empty face list changes nothing and gives true.
+    // refused allocation, or a position that is not finite as a float. An empty face list changes
+    // nothing and gives true.
     bool buildMesh(const std::vector<zq_Vector>* vertexPositions,
                    const std::vector<std::vector<std::int32_t>>* faces,
                    const std::vector<std::int32_t>* materialIDs = nullptr,
@@ -42,11 +45,11 @@ public:
 
     // An axis-aligned box of six quadrilaterals centred on the origin, wound counter-clockwise
     // from outside. Replaces the previous shape; the normal caches stay empty until the first
-    // update.
+    // update. Sizes whose corners are not finite as floats change nothing.
     void makeBlock(double width, double height, double depth);
     // A triangulated sphere centred on the origin with 4 * division vertices per ring and
-    // 2 * division - 1 rings, both normal caches filled. A division below 1, or one whose
-    // counts do not fit 32-bit integers, changes nothing.
+    // 2 * division - 1 rings, both normal caches filled. A division below 1, one whose counts do
+    // not fit 32-bit integers, or a radius that is not finite as a float, changes nothing.
     void makeSphere(std::int32_t division, double radius);
 
     // 0 until the first build.
@@ -73,9 +76,10 @@ public:
     std::int32_t getFaceMaterialID(std::int32_t faceID) const;
 
     // Moves the vertex at vertexID - order and records it for the next normal update. False,
-    // changing nothing, outside the vertices.
+    // changing nothing, outside the vertices or for a position that is not finite as a float.
     bool setVertexPos(std::int32_t vertexID, const zq_Vector& position, std::int32_t order = 0);
-    // Overwrite one cache entry without touching any flag; false outside the cache.
+    // Overwrite one cache entry without touching any flag; false outside the cache or for a
+    // normal that is not finite as a float.
     bool setFaceNormal(std::int32_t faceID, const zq_Vector& normal, std::int32_t order = 0);
     bool setVertexNormal(std::int32_t vertexID, const zq_Vector& normal, std::int32_t order = 0);
     // Stores a palette index (unchecked) and switches per-face materials on; false outside the
@@ -115,6 +119,19 @@ public:
     const std::vector<std::vector<std::int32_t>>& getAdjacency() const { return adjacency; }
 
 private:
+    // What the public operations do, throwing std::bad_alloc when memory runs out; each changes
+    // the set only once everything it allocates exists.
+    bool allocateArrays(std::int32_t newFaceCount, std::int32_t corners,
+                        std::int32_t newVertexCount);
+    void buildEdgeList();
+    void buildSphere(std::int32_t division, double radius);
+    void refreshFaceNormals();
+    void refreshVertexNormals();
+    // Exchanges everything but the palette, the attributes and the material mode.
+    void swapGeometry(zq_IndexFaceSet& other) noexcept;
+    static void reportOutOfMemory(const char* method);
+    static bool fitsFloat(const zq_Vector& v);
+
     void buildAdjacency();
     zq_Vector computeFaceNormal(std::int32_t faceID) const;
     void recomputeFace(std::int32_t faceID);

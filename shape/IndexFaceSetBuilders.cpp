@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -26,19 +27,39 @@ constexpr std::int32_t blockFaces[6][4] = {
 } // namespace
 
 void zq_IndexFaceSet::makeBlock(double width, double height, double depth) {
-    if (!allocate(6, 4, 8))
-        return;
-    for (std::size_t vertex = 0; vertex < 8; ++vertex)
-        positions[vertex] = zq_Vector(unitBlock[vertex][0] * width, unitBlock[vertex][1] * height,
-                                      unitBlock[vertex][2] * depth);
-    for (std::size_t face = 0; face < 6; ++face)
-        for (std::size_t corner = 0; corner < 4; ++corner)
-            faceIndices[face * 4 + corner] = blockFaces[face][corner];
-    buildEdges();
+    zq_Vector corners[8];
+    for (std::size_t vertex = 0; vertex < 8; ++vertex) {
+        corners[vertex] = zq_Vector(unitBlock[vertex][0] * width, unitBlock[vertex][1] * height,
+                                    unitBlock[vertex][2] * depth);
+        if (!fitsFloat(corners[vertex]))
+            return;
+    }
+    try {
+        zq_IndexFaceSet built;
+        built.allocateArrays(6, 4, 8);
+        for (std::size_t vertex = 0; vertex < 8; ++vertex)
+            built.positions[vertex] = corners[vertex];
+        for (std::size_t face = 0; face < 6; ++face)
+            for (std::size_t corner = 0; corner < 4; ++corner)
+                built.faceIndices[face * 4 + corner] = blockFaces[face][corner];
+        built.buildEdgeList();
+        built.modified = modified; // as after allocate, which leaves the flag alone
+        swapGeometry(built);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("makeBlock");
+    }
 }
 
 void zq_IndexFaceSet::makeSphere(std::int32_t division, double radius) {
-    if (division < 1)
+    try {
+        buildSphere(division, radius);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory("makeSphere");
+    }
+}
+
+void zq_IndexFaceSet::buildSphere(std::int32_t division, double radius) {
+    if (division < 1 || !fitsFloat(zq_Vector(radius, radius, radius)))
         return;
     // Any division above 2^20 overflows the counts anyway; the bound keeps the 64-bit
     // arithmetic below exact.

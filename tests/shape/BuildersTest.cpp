@@ -314,6 +314,26 @@ const RefusedDivisionCase refusedDivisions[] = {
 INSTANTIATE_TEST_SUITE_P(Builders, BuildersRefusedDivision, ::testing::ValuesIn(refusedDivisions),
                          CaseName());
 
+// Corners that float arrays cannot hold would give NaN normals; such builds change nothing.
+TEST(Builders, SizesAndRadiiThatAreNotFiniteAsFloatsLeaveThePreviousShape) {
+    const double undefined[] = {std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), 1e39};
+    for (const double value : undefined) {
+        zq_IndexFaceSet set;
+        set.makeSphere(2, 1.0);
+        const std::vector<zq_FVector> positions = set.getPositions();
+        set.makeBlock(1, value, 1);
+        set.makeBlock(value, 1, 1);
+        set.makeSphere(3, value);
+        ASSERT_EQ(set.getFaceCount(), 48) << value;
+        ASSERT_EQ(set.getPositions().size(), positions.size());
+        for (std::size_t vertex = 0; vertex < positions.size(); ++vertex)
+            EXPECT_EQ(set.getVertexPos(static_cast<std::int32_t>(vertex)),
+                      zq_Vector(positions[vertex]));
+    }
+}
+
 TEST(Builders, RebuildingLeavesNoTraceOfTheEarlierShape) {
     zq_IndexFaceSet set;
     zq_Material red;

@@ -1,12 +1,17 @@
 #include "shape/IndexFaceSet.h"
 
 #include "tests/support/CaseName.h"
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
+#include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,15 +37,18 @@ bool sameFloats(const zq_FVector& a, const zq_FVector& b) {
 struct Snapshot {
     std::int32_t vertexCount, faceCount, faceKind;
     std::vector<zq_FVector> positions, vertexNormals, faceNormals;
-    std::vector<std::int32_t> faceIndices, edges, faceMaterialIDs;
-    bool perFaceMaterials;
+    std::vector<std::int32_t> faceIndices, edges, faceMaterialIDs, movedVertices;
+    std::vector<std::vector<std::int32_t>> adjacency;
+    bool perFaceMaterials, modified;
 
     explicit Snapshot(const zq_IndexFaceSet& set)
         : vertexCount(set.getVertexCount()), faceCount(set.getFaceCount()),
           faceKind(set.getFaceKind()), positions(set.getPositions()),
           vertexNormals(set.getVertexNormals()), faceNormals(set.getFaceNormals()),
           faceIndices(set.getFaceIndices()), edges(set.getEdges()),
-          faceMaterialIDs(set.getFaceMaterialIDs()), perFaceMaterials(set.getPerFaceMaterials()) {}
+          faceMaterialIDs(set.getFaceMaterialIDs()), movedVertices(set.getMovedVertices()),
+          adjacency(set.getAdjacency()), perFaceMaterials(set.getPerFaceMaterials()),
+          modified(set.isModified()) {}
 
     void expectSameAs(const Snapshot& other) const {
         EXPECT_EQ(vertexCount, other.vertexCount);
@@ -49,7 +57,10 @@ struct Snapshot {
         EXPECT_EQ(faceIndices, other.faceIndices);
         EXPECT_EQ(edges, other.edges);
         EXPECT_EQ(faceMaterialIDs, other.faceMaterialIDs);
+        EXPECT_EQ(movedVertices, other.movedVertices);
+        EXPECT_EQ(adjacency, other.adjacency);
         EXPECT_EQ(perFaceMaterials, other.perFaceMaterials);
+        EXPECT_EQ(modified, other.modified);
         expectSameFloats(positions, other.positions);
         expectSameFloats(vertexNormals, other.vertexNormals);
         expectSameFloats(faceNormals, other.faceNormals);
@@ -233,6 +244,9 @@ const RefusedMeshCase refusedMeshes[] = {
      unitTriangle(),
      {{1, 2, std::numeric_limits<std::int32_t>::max()}}},
     {"TooFewPositions", true, true, {{0, 0, 0}, {1, 0, 0}}, {{1, 2, 2}}},
+    {"NaNPosition", true, true, {{0, 0, 0}, {1, notANumber, 0}, {0, 1, 0}}, {{1, 2, 3}}},
+    {"InfinitePosition", true, true, {{0, 0, 0}, {1, 0, 0}, {0, 0, -infinity}}, {{1, 2, 3}}},
+    {"PositionBeyondTheFloats", true, true, {{1e39, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}}},
 };
 INSTANTIATE_TEST_SUITE_P(IndexFaceSet, IndexFaceSetRefusedMesh, ::testing::ValuesIn(refusedMeshes),
                          CaseName());
@@ -353,6 +367,13 @@ TEST(IndexFaceSet, SettersOutsideTheArraysFailAndChangeNothing) {
     EXPECT_FALSE(set.setVertexNormal(8, {1, 0, 0}));
     EXPECT_FALSE(set.setFaceMaterialID(6, 0));
     EXPECT_FALSE(set.setFaceMaterialID(-1, 0));
+    // Values the float arrays cannot hold.
+    for (const zq_Vector& undefined :
+         {zq_Vector(notANumber, 0, 0), zq_Vector(0, infinity, 0), zq_Vector(0, 0, -1e39)}) {
+        EXPECT_FALSE(set.setVertexPos(0, undefined));
+        EXPECT_FALSE(set.setFaceNormal(0, undefined));
+        EXPECT_FALSE(set.setVertexNormal(0, undefined));
+    }
 
     EXPECT_FALSE(set.isModified());
     EXPECT_TRUE(set.getMovedVertices().empty());
@@ -539,3 +560,191 @@ TEST_F(IndexFaceSetIncremental, DiscardedNormalsAreRecomputedInFull) {
     EXPECT_EQ(recomputedFaces(), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_TRUE(block.getVertexNormals().empty());
 }
+
+namespace {
+
+// A set with every array and cache filled, and a vertex moved since the last update.
+void prepareEverything(zq_IndexFaceSet& set) {
+    set.makeSphere(2, 3.0);
+    set.setFaceMaterialID(1, 2);
+    set.setVertexPos(4, {0.5, 3, 0});
+    set.updateFaceNormals();
+    set.setVertexPos(3, {0, 3.5, 0});
+}
+
+struct OutOfMemoryCase {
+    const char* name;
+    std::function<void(zq_IndexFaceSet&)> prepare;
+    std::function<bool(zq_IndexFaceSet&)> call; // false: refused
+    std::vector<std::string> methods;           // that may report the failure
+};
+
+class IndexFaceSetOutOfMemory : public ::testing::TestWithParam<OutOfMemoryCase> {};
+
+// Each allocation of the call fails in turn: the set must be left exactly as it was, the failure
+// reported once, and the set must go on working (an update reads nothing out of bounds).
+TEST_P(IndexFaceSetOutOfMemory, EveryAllocationFailingLeavesTheSetAsItWas) {
+    const OutOfMemoryCase& row = GetParam();
+    for (long failing = 0;; ++failing) {
+        zq_IndexFaceSet set;
+        row.prepare(set);
+        const Snapshot before(set);
+        ReportCapture capture;
+        bool result;
+        bool refused;
+        {
+            const auto failure = FailingAllocation::at(failing);
+            result = row.call(set);
+            refused = failure.refused();
+        }
+        if (!refused) {
+            EXPECT_TRUE(result);
+            EXPECT_TRUE(capture.empty());
+            EXPECT_GT(failing, 0) << "the call allocates nothing";
+            break;
+        }
+        SCOPED_TRACE("allocation " + std::to_string(failing) + " failed");
+        EXPECT_FALSE(result);
+        ASSERT_EQ(capture.records().size(), 1u);
+        const zq_ErrorRecord& record = capture.records().front();
+        EXPECT_EQ(record.className, "zq_IndexFaceSet");
+        EXPECT_NE(std::find(row.methods.begin(), row.methods.end(), record.methodName),
+                  row.methods.end())
+            << record.methodName;
+        EXPECT_EQ(record.number, 1);
+        EXPECT_EQ(record.message, "Memory Allocation Error.");
+        Snapshot(set).expectSameAs(before);
+
+        set.setVertexPos(0, {0, 4, 0});
+        set.updateVertexNormals();
+        set.updateFaceNormals();
+        EXPECT_EQ(set.getFaceNormals().size(), static_cast<std::size_t>(set.getFaceCount()));
+    }
+}
+
+const Positions tetrahedron = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const Faces tetrahedronFaces = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
+
+const OutOfMemoryCase outOfMemoryCases[] = {
+    {"Allocate", prepareEverything, [](auto& set) { return set.allocate(2, 3, 4); }, {"allocate"}},
+    {"BuildMesh",
+     prepareEverything,
+     [](auto& set) { return set.buildMesh(&tetrahedron, &tetrahedronFaces); },
+     {"buildMesh"}},
+    {"MakeBlock",
+     prepareEverything,
+     [](auto& set) {
+         set.makeBlock(1, 2, 3);
+         return set.getFaceKind() == 2;
+     },
+     {"makeBlock"}},
+    // The sphere goes through buildMesh, which reports what fails inside it.
+    {"MakeSphere",
+     prepareEverything,
+     [](auto& set) {
+         set.makeSphere(3, 1.0);
+         return set.getFaceCount() == 120;
+     },
+     {"makeSphere", "buildMesh"}},
+    {"BuildEdges",
+     [](auto& set) { set.allocate(2, 3, 4); },
+     [](auto& set) {
+         set.buildEdges();
+         return !set.getEdges().empty();
+     },
+     {"buildEdges"}},
+    {"SetVertexPosOfAVertexNotMovedYet",
+     prepareEverything,
+     [](auto& set) {
+         return set.setVertexPos(9, {1, 1, 1});
+     },
+     {"setVertexPos"}},
+    {"GetFaceVertices",
+     prepareEverything,
+     [](auto& set) { return set.getFaceVertices(1).size() == 3; },
+     {"getFaceVertices"}},
+    {"FaceUpdateBuildingTheAdjacency",
+     [](auto& set) {
+         set.makeSphere(2, 3.0);
+         set.setVertexPos(3, {0, 3.5, 0});
+     },
+     [](auto& set) {
+         set.updateFaceNormals();
+         return !set.isModified();
+     },
+     {"updateFaceNormals"}},
+};
+INSTANTIATE_TEST_SUITE_P(IndexFaceSet, IndexFaceSetOutOfMemory,
+                         ::testing::ValuesIn(outOfMemoryCases), CaseName());
+
+// The update that fills both caches may stop between them: the face normals then stay valid and
+// the next update completes the vertex normals as if nothing had failed.
+TEST(IndexFaceSet, UpdateThatRunsOutOfMemoryIsCompletedByTheNextOne) {
+    zq_IndexFaceSet reference;
+    reference.makeBlock(1, 2, 3);
+    reference.updateVertexNormals();
+    for (long failing = 0;; ++failing) {
+        zq_IndexFaceSet set;
+        set.makeBlock(1, 2, 3);
+        ReportCapture capture;
+        bool refused;
+        {
+            const auto failure = FailingAllocation::at(failing);
+            set.updateVertexNormals();
+            refused = failure.refused();
+        }
+        if (!refused)
+            break;
+        EXPECT_TRUE(reportedOnce(capture, "zq_IndexFaceSet", "updateVertexNormals", 1,
+                                 "Memory Allocation Error."));
+        EXPECT_TRUE(set.getVertexNormals().empty());
+        set.updateVertexNormals();
+        Snapshot(set).expectSameAs(Snapshot(reference));
+    }
+}
+
+struct HugeRequestCase {
+    const char* name;
+    std::function<bool(zq_IndexFaceSet&)> call;
+    const char* method;
+};
+
+class IndexFaceSetBeyondMemory : public ::testing::TestWithParam<HugeRequestCase> {};
+
+// Requests far larger than any allocation the test permits: refused whole, reported once.
+TEST_P(IndexFaceSetBeyondMemory, IsRefusedAndReported) {
+    zq_IndexFaceSet set;
+    prepareEverything(set);
+    const Snapshot before(set);
+    ReportCapture capture;
+    bool result;
+    {
+        const auto failure = FailingAllocation::above(64 << 20);
+        result = GetParam().call(set);
+    }
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(
+        reportedOnce(capture, "zq_IndexFaceSet", GetParam().method, 1, "Memory Allocation Error."));
+    Snapshot(set).expectSameAs(before);
+}
+
+const HugeRequestCase hugeRequests[] = {
+    {"AllocateMostVertices", [](auto& set) { return set.allocate(1, 3, largestInt); }, "allocate"},
+    {"AllocateMostFaces", [](auto& set) { return set.allocate(largestInt / 4, 4, 3); }, "allocate"},
+    {"Sphere3000",
+     [](auto& set) {
+         set.makeSphere(3000, 1.0);
+         return set.getFaceCount() != 48; // the prepared sphere's
+     },
+     "makeSphere"},
+    {"LargestSphere",
+     [](auto& set) {
+         set.makeSphere(6688, 1.0);
+         return set.getFaceCount() != 48; // the prepared sphere's
+     },
+     "makeSphere"},
+};
+INSTANTIATE_TEST_SUITE_P(IndexFaceSet, IndexFaceSetBeyondMemory, ::testing::ValuesIn(hugeRequests),
+                         CaseName());
+
+} // namespace
