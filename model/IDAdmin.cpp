@@ -1,47 +1,92 @@
 #include "model/IDAdmin.h"
 
+#include "window/Report.h"
+
+#include <limits>
 #include <new>
 
-zq_IDAdmin::zq_IDAdmin(std::int32_t baseID) : base(baseID), max(baseID - 1) {}
+namespace {
 
-void zq_IDAdmin::reset(std::int32_t baseID) {
+constexpr std::int32_t lowestBase = std::numeric_limits<std::int32_t>::min() + 1;
+constexpr std::int32_t highestID = std::numeric_limits<std::int32_t>::max();
+
+void report(const char* method, int number, const char* message) {
+    zq_ReportError("zq_IDAdmin", method, number, message);
+}
+
+} // namespace
+
+// The lowest base is one above the lowest integer: base - 1, the answer for "no ID", must exist.
+zq_IDAdmin::zq_IDAdmin(std::int32_t baseID) {
+    if (baseID < lowestBase) {
+        report("zq_IDAdmin", 1, "Base ID Error.");
+        baseID = lowestBase;
+    }
+    base = baseID;
+    max = baseID - 1;
+}
+
+bool zq_IDAdmin::reset(std::int32_t baseID) {
+    if (baseID < lowestBase) {
+        report("reset", 1, "Base ID Error.");
+        return false;
+    }
     base = baseID;
     max = baseID - 1;
     freeIDs.clear();
     inUse.clear();
+    return true;
+}
+
+std::size_t zq_IDAdmin::slotOf(std::int32_t id) const {
+    // In 64 bits: between a negative base and a positive ID the difference exceeds 32 bits.
+    return static_cast<std::size_t>(static_cast<std::int64_t>(id) - base);
 }
 
 std::int32_t zq_IDAdmin::getNewID() {
     if (!freeIDs.empty()) {
         const std::int32_t id = freeIDs.back();
         freeIDs.pop_back();
-        inUse[static_cast<std::size_t>(id - base)] = 1;
+        inUse[slotOf(id)] = 1;
         return id;
     }
-    ++max;
-    inUse.push_back(1);
-    return max;
+    // The count of IDs in use must stay a 32-bit integer too.
+    if (max == highestID || inUse.size() >= static_cast<std::size_t>(highestID)) {
+        report("getNewID", 1, "ID Overflow Error.");
+        return base - 1;
+    }
+    try {
+        // Room for every ID to come back, so that eraseID never needs memory: the destructors
+        // that return IDs have none to ask for.
+        if (freeIDs.capacity() < inUse.size() + 1)
+            freeIDs.reserve(2 * inUse.size() + 1);
+        inUse.push_back(1);
+    } catch (const std::bad_alloc&) {
+        report("getNewID", 2, "Memory Allocation Error.");
+        return base - 1;
+    }
+    return ++max;
 }
 
 bool zq_IDAdmin::eraseID(std::int32_t id) {
     if (!existID(id))
         return false;
-    freeIDs.push_back(id);
-    inUse[static_cast<std::size_t>(id - base)] = 0;
+    freeIDs.push_back(id); // within the capacity reserved when the ID was made
+    inUse[slotOf(id)] = 0;
     return true;
 }
 
 bool zq_IDAdmin::existID(std::int32_t id) const {
-    return id >= base && id <= max && inUse[static_cast<std::size_t>(id - base)] != 0;
+    return id >= base && id <= max && inUse[slotOf(id)] != 0;
 }
 
 std::int32_t zq_IDAdmin::getUsedNum() const {
-    return max - static_cast<std::int32_t>(freeIDs.size()) - base + 1;
+    return static_cast<std::int32_t>(inUse.size() - freeIDs.size());
 }
 
 std::int32_t zq_IDAdmin::getMaxID() const {
     std::int32_t id = max;
-    while (id >= base && inUse[static_cast<std::size_t>(id - base)] == 0)
+    while (id >= base && inUse[slotOf(id)] == 0)
         --id;
     return id;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -7,14 +8,19 @@
 // recently returned first. Taking and returning an ID cost O(1).
 class zq_IDAdmin {
 public:
-    // No ID in use; the largest ID ever handed out is base - 1.
+    // No ID in use; the largest ID ever handed out is base - 1. The lowest 32-bit integer, for
+    // which base - 1 does not exist, is reported ("Base ID Error.", method "zq_IDAdmin") and
+    // replaced by the next one.
     explicit zq_IDAdmin(std::int32_t baseID = 0);
     virtual ~zq_IDAdmin() = default;
 
-    // Forgets every ID and starts again from the new base.
-    void reset(std::int32_t baseID);
+    // Forgets every ID and starts again from the new base. The lowest 32-bit integer is reported
+    // ("Base ID Error.") and changes nothing (false).
+    bool reset(std::int32_t baseID);
 
     // The most recently returned ID when there is one, else one above the largest ever handed out.
+    // base - 1, reported, once the largest 32-bit integer has been handed out ("ID Overflow
+    // Error.", number 1) or without memory for one more ("Memory Allocation Error.", number 2).
     std::int32_t getNewID();
     // Returns an ID for reuse. False, changing nothing, when it is out of range or not in use.
     bool eraseID(std::int32_t id);
@@ -27,6 +33,9 @@ public:
     std::int32_t getBase() const { return base; }
 
 private:
+    // The index of an ID in inUse.
+    std::size_t slotOf(std::int32_t id) const;
+
     std::int32_t base;
     std::int32_t max;
     std::vector<std::int32_t> freeIDs; // most recently returned last

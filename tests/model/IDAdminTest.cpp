@@ -1,5 +1,9 @@
 #include "model/IDAdmin.h"
 
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
+#include "tests/support/ReportCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -97,4 +101,86 @@ TEST(IDAdmin, ModelIDsCountUpAndAreNeverReused) {
     EXPECT_GE(first, 1);
     EXPECT_EQ(zq_NextModelID(), first + 1);
     EXPECT_EQ(zq_NextModelID(), first + 2);
+}
+
+// base - 1 answers "no ID", so the lowest integer cannot be a base: taken as the next one, with
+// nothing read outside the marks.
+TEST(IDAdmin, LowestIntegerAsBaseIsReportedAndRaisedByOne) {
+    ReportCapture capture;
+    zq_IDAdmin ids(smallestInt);
+    EXPECT_TRUE(reportedOnce(capture, "zq_IDAdmin", "zq_IDAdmin", 1, "Base ID Error."));
+    EXPECT_EQ(ids.getBase(), smallestInt + 1);
+    EXPECT_EQ(ids.getMaxID(), smallestInt);
+    EXPECT_EQ(ids.getUsedNum(), 0);
+    for (const std::int32_t id : {smallestInt, smallestInt + 1, -1, 0, 1, largestInt}) {
+        EXPECT_FALSE(ids.existID(id)) << id;
+        EXPECT_FALSE(ids.eraseID(id)) << id;
+    }
+    EXPECT_EQ(ids.getNewID(), smallestInt + 1);
+    EXPECT_TRUE(ids.existID(smallestInt + 1));
+    EXPECT_FALSE(ids.existID(largestInt));
+}
+
+TEST(IDAdmin, ResetToTheLowestIntegerIsRefused) {
+    zq_IDAdmin ids(3);
+    ids.getNewID();
+    ReportCapture capture;
+    EXPECT_FALSE(ids.reset(smallestInt));
+    EXPECT_TRUE(reportedOnce(capture, "zq_IDAdmin", "reset", 1, "Base ID Error."));
+    EXPECT_EQ(ids.getBase(), 3);
+    EXPECT_TRUE(ids.existID(3));
+    EXPECT_TRUE(ids.reset(smallestInt + 1));
+    EXPECT_EQ(ids.getMaxID(), smallestInt);
+}
+
+TEST(IDAdmin, LargestIntegerIsTheLastIDHandedOut) {
+    zq_IDAdmin ids(largestInt - 1);
+    EXPECT_EQ(ids.getNewID(), largestInt - 1);
+    EXPECT_EQ(ids.getNewID(), largestInt);
+    {
+        ReportCapture capture;
+        EXPECT_EQ(ids.getNewID(), largestInt - 2); // base - 1: no ID
+        EXPECT_TRUE(reportedOnce(capture, "zq_IDAdmin", "getNewID", 1, "ID Overflow Error."));
+    }
+    EXPECT_EQ(ids.getUsedNum(), 2);
+    EXPECT_EQ(ids.getMaxID(), largestInt);
+    ASSERT_TRUE(ids.eraseID(largestInt));
+    EXPECT_EQ(ids.getMaxID(), largestInt - 1);
+    EXPECT_EQ(ids.getNewID(), largestInt);
+}
+
+// Display links and audio sources return their IDs from destructors, which cannot fail: only
+// taking an ID may need memory.
+TEST(IDAdmin, TakingAnIDWithoutMemoryIsRefusedAndReturningOneNeedsNone) {
+    zq_IDAdmin ids(1);
+    int refusals = 0;
+    for (std::int32_t next = 1; next <= 200;) {
+        ReportCapture capture;
+        bool refused;
+        std::int32_t id;
+        {
+            const auto failure = FailingAllocation::at(0); // whenever the marks must grow
+            id = ids.getNewID();
+            refused = failure.refused();
+        }
+        if (refused) {
+            ++refusals;
+            EXPECT_EQ(id, 0);
+            EXPECT_TRUE(
+                reportedOnce(capture, "zq_IDAdmin", "getNewID", 2, "Memory Allocation Error."));
+            EXPECT_EQ(ids.getUsedNum(), next - 1);
+            EXPECT_EQ(ids.getMaxID(), next - 1);
+            id = ids.getNewID();
+        }
+        ASSERT_EQ(id, next++);
+    }
+    EXPECT_GT(refusals, 3);
+    {
+        const auto failure = FailingAllocation::above(0);
+        for (std::int32_t id = 1; id <= 200; ++id)
+            ASSERT_TRUE(ids.eraseID(id)) << id;
+        EXPECT_FALSE(failure.refused());
+    }
+    EXPECT_EQ(ids.getUsedNum(), 0);
+    EXPECT_EQ(ids.getNewID(), 200);
 }
