@@ -1,5 +1,7 @@
 #include "model/Tree.h"
 
+#include "window/Report.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -19,7 +21,18 @@ std::unique_ptr<zq_TreeData> zq_Tree::createNode(const std::string& name, zq_Tre
 
 zq_Tree::zq_Tree(const std::string& rootName) {
     // Inside the constructor this is always the base createNode.
-    root = insert(createNode(rootName, nullptr));
+    if (std::unique_ptr<zq_TreeData> node = makeNode("zq_Tree", rootName, nullptr))
+        root = insert(std::move(node));
+}
+
+std::unique_ptr<zq_TreeData> zq_Tree::makeNode(const char* method, const std::string& name,
+                                               zq_TreeData* parent) {
+    try {
+        return createNode(name, parent);
+    } catch (const std::bad_alloc&) {
+        zq_ReportError("zq_Tree", method, 1, "Memory Allocation Error.");
+        return nullptr;
+    }
 }
 
 zq_Tree::~zq_Tree() {
@@ -103,7 +116,20 @@ template <typename Entry> Entry* findHeight(Entry* begin, Entry* end, std::int32
 }
 } // namespace
 
-void zq_TreeData::HeightCounts::add(std::int32_t childHeight) {
+void zq_TreeData::HeightCounts::add(std::int32_t childHeight) noexcept {
+    if (countsLost)
+        return;
+    try {
+        addEntry(childHeight);
+    } catch (const std::bad_alloc&) {
+        // A move or a delete must not fail half-way for want of a few bytes of bookkeeping.
+        spilled.reset();
+        localSize = 0;
+        countsLost = true;
+    }
+}
+
+void zq_TreeData::HeightCounts::addEntry(std::int32_t childHeight) {
     if (spilled) {
         Entry* entry = findHeight(spilled->data(), spilled->data() + spilled->size(), childHeight);
         if (entry != spilled->data() + spilled->size() && entry->height == childHeight)
@@ -121,11 +147,13 @@ void zq_TreeData::HeightCounts::add(std::int32_t childHeight) {
         ++localSize;
     } else {
         spilled = std::make_unique<std::vector<Entry>>(local, local + localSize);
-        add(childHeight);
+        addEntry(childHeight);
     }
 }
 
 void zq_TreeData::HeightCounts::remove(std::int32_t childHeight) {
+    if (countsLost)
+        return;
     if (spilled) {
         Entry* entry = findHeight(spilled->data(), spilled->data() + spilled->size(), childHeight);
         if (--entry->count == 0)
@@ -154,7 +182,14 @@ void zq_Tree::updateHeights(zq_TreeData* node, std::int32_t removed, std::int32_
         if (added >= 0)
             node->childHeights.add(added);
         const std::int32_t before = node->height;
-        node->height = node->childHeights.largest() + 1;
+        if (node->childHeights.lost()) {
+            std::int32_t largest = -1;
+            for (const zq_TreeData* child = node->firstChild; child; child = child->nextSibling)
+                largest = std::max(largest, child->height);
+            node->height = largest + 1;
+        } else {
+            node->height = node->childHeights.largest() + 1;
+        }
         if (node->height == before)
             return;
         removed = before;
@@ -166,7 +201,10 @@ void zq_Tree::updateHeights(zq_TreeData* node, std::int32_t removed, std::int32_
 zq_TreeData* zq_Tree::addNewChild(zq_TreeData* parent, const std::string& name) {
     if (!contains(parent))
         return nullptr;
-    zq_TreeData* node = insert(createNode(name, parent));
+    std::unique_ptr<zq_TreeData> created = makeNode("addNewChild", name, parent);
+    if (!created)
+        return nullptr;
+    zq_TreeData* node = insert(std::move(created));
     node->depth = parent->depth + 1;
     node->height = 0;
     link(parent, node);
@@ -263,8 +301,11 @@ zq_TreeData* zq_Tree::getNextSibling(const zq_TreeData* node) const {
 }
 
 void zq_Tree::clear(const std::string& rootName) {
+    std::unique_ptr<zq_TreeData> newRoot = makeNode("clear", rootName, nullptr);
+    if (!newRoot)
+        return;
     destroyAll();
-    root = insert(createNode(rootName, nullptr));
+    root = insert(std::move(newRoot));
 }
 
 namespace {

@@ -69,22 +69,28 @@ private:
     // ancestor without rescanning its children.
     class HeightCounts {
     public:
-        void add(std::int32_t childHeight);
+        // When the memory for a new entry runs out the counts are given up (lost() turns true)
+        // instead of failing the change that needed them.
+        void add(std::int32_t childHeight) noexcept;
         // The height must be one of the children's.
         void remove(std::int32_t childHeight);
         // -1 without children.
         std::int32_t largest() const;
+        // The largest child height must then be found from the children themselves.
+        bool lost() const { return countsLost; }
 
     private:
         struct Entry {
             std::int32_t height;
             std::int32_t count;
         };
+        void addEntry(std::int32_t childHeight);
         // Sorted by height, one entry per distinct child height. Most nodes have children of
         // one or two heights: those stay in the node, saving an allocation and a cache miss on
         // every update; a third height moves them all to the heap for good.
         Entry local[2];
         std::int32_t localSize = 0;
+        bool countsLost = false;
         std::unique_ptr<std::vector<Entry>> spilled;
     };
     std::int32_t height = 0;
@@ -107,7 +113,9 @@ protected:
     virtual std::unique_ptr<zq_TreeData> createNode(const std::string& name, zq_TreeData* parent);
 
 public:
-    // Creates the root node with that name (depth 0, no object).
+    // Creates the root node with that name (depth 0, no object). Without memory for it the
+    // tree has no root and refuses every node ("Memory Allocation Error.", number 1, as every
+    // operation of the tree that runs out of memory reports).
     explicit zq_Tree(const std::string& rootName);
     // Destroys every node, and the objects the nodes own.
     virtual ~zq_Tree();
@@ -120,7 +128,8 @@ public:
     // Every node, the root included.
     std::size_t getNodeCount() const { return nodeCount; }
 
-    // A new last child of parent; null when parent is not in this tree.
+    // A new last child of parent; null when parent is not in this tree or the node does not fit in
+    // memory.
     zq_TreeData* addNewChild(zq_TreeData* parent, const std::string& name);
     // Sets the node's object; when owns is true the node destroys it with itself. An owned
     // object that is replaced is destroyed. False, changing nothing, for a node not in this tree.
@@ -141,7 +150,8 @@ public:
     zq_TreeData* getNextChild(const zq_TreeData* node, const zq_TreeData* child) const;
     zq_TreeData* getNextSibling(const zq_TreeData* node) const;
 
-    // Destroys every node (pointers to them dangle afterwards) and creates a new root.
+    // Destroys every node (pointers to them dangle afterwards) and creates a new root; without
+    // memory for the new root, changes nothing.
     void clear(const std::string& rootName);
 
 private:
@@ -151,6 +161,9 @@ private:
     static void link(zq_TreeData* parent, zq_TreeData* child);
     static void unlink(zq_TreeData* child);
     static void updateHeights(zq_TreeData* node, std::int32_t removed, std::int32_t added);
+    // The node for addNewChild, the constructor and clear; null, reported, without memory.
+    std::unique_ptr<zq_TreeData> makeNode(const char* method, const std::string& name,
+                                          zq_TreeData* parent);
 
     // Every node, root first, then in creation order. The tree owns them: they are deleted by
     // destroy and destroyAll only.

@@ -1,10 +1,14 @@
 #include "model/Tree.h"
 
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/ReportCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <pthread.h>
 #include <random>
 #include <string>
@@ -372,8 +376,9 @@ void collect(const zq_Tree& tree, zq_TreeData* node, std::vector<zq_TreeData*>& 
 }
 } // namespace
 
-// The incremental max-depth bookkeeping against a recount from scratch, over a long mixed run.
-TEST(Tree, DepthsMatchARecountAfterEveryRandomChange) {
+// The incremental max-depth bookkeeping against a recount from scratch, over a long mixed run;
+// when starved, every move and delete finds no memory for its bookkeeping.
+void changeRandomlyAndRecount(bool starved) {
     std::mt19937 random(20240611);
     zq_Tree tree("root");
     std::vector<zq_TreeData*> live{tree.getRoot()};
@@ -389,7 +394,12 @@ TEST(Tree, DepthsMatchARecountAfterEveryRandomChange) {
             zq_TreeData* newParent = pick(0);
             zq_TreeData* node = pick(1);
             const bool allowed = !isAncestorOrSelf(node, newParent);
-            ASSERT_EQ(tree.moveBranch(newParent, node), allowed) << "step " << step;
+            bool moved;
+            {
+                const auto failure = FailingAllocation::above(starved ? 0 : SIZE_MAX);
+                moved = tree.moveBranch(newParent, node);
+            }
+            ASSERT_EQ(moved, allowed) << "step " << step;
             if (allowed) {
                 ASSERT_EQ(node->getParent(), newParent);
             }
@@ -397,7 +407,12 @@ TEST(Tree, DepthsMatchARecountAfterEveryRandomChange) {
             zq_TreeData* node = pick(1);
             std::vector<zq_TreeData*> branch;
             collect(tree, node, branch);
-            ASSERT_TRUE(tree.deleteBranch(node));
+            bool deleted;
+            {
+                const auto failure = FailingAllocation::above(starved ? 0 : SIZE_MAX);
+                deleted = tree.deleteBranch(node);
+            }
+            ASSERT_TRUE(deleted);
             std::erase_if(live, [&](zq_TreeData* n) {
                 return std::find(branch.begin(), branch.end(), n) != branch.end();
             });
@@ -414,4 +429,73 @@ TEST(Tree, DepthsMatchARecountAfterEveryRandomChange) {
             ASSERT_EQ(node->getChildCount(), children) << "step " << step;
         }
     }
+}
+
+TEST(Tree, DepthsMatchARecountAfterEveryRandomChange) {
+    changeRandomlyAndRecount(false);
+}
+
+// A node whose count of child heights cannot grow finds its depth from its children instead: a
+// move or delete never fails half-way for want of memory.
+TEST(Tree, DepthsStayExactWhenTheirBookkeepingFindsNoMemory) {
+    changeRandomlyAndRecount(true);
+}
+
+TEST(Tree, NodeThatDoesNotFitInMemoryIsRefusedAndReported) {
+    zq_Tree tree("root");
+    zq_TreeData* a = tree.addNewChild(tree.getRoot(), "a");
+    tree.addNewChild(a, "a1");
+    const std::string longName(100, 'n'); // the name needs memory of its own
+    for (long failing = 0;; ++failing) {
+        const std::string before = describe(tree);
+        ReportCapture capture;
+        zq_TreeData* node;
+        bool refused;
+        {
+            const auto failure = FailingAllocation::at(failing);
+            node = tree.addNewChild(a, longName);
+            refused = failure.refused();
+        }
+        if (!refused) {
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->getName(), longName);
+            EXPECT_GT(failing, 0);
+            break;
+        }
+        EXPECT_EQ(node, nullptr);
+        EXPECT_TRUE(reportedOnce(capture, "zq_Tree", "addNewChild", 1, "Memory Allocation Error."));
+        EXPECT_EQ(describe(tree), before);
+        EXPECT_EQ(tree.getNodeCount(), 3u);
+    }
+}
+
+TEST(Tree, ClearWithoutMemoryForTheNewRootKeepsTheTree) {
+    zq_Tree tree("root");
+    zq_TreeData* a = tree.addNewChild(tree.getRoot(), "a");
+    const std::string name(100, 'r');
+    ReportCapture capture;
+    {
+        const auto failure = FailingAllocation::at(0);
+        tree.clear(name);
+    }
+    EXPECT_TRUE(reportedOnce(capture, "zq_Tree", "clear", 1, "Memory Allocation Error."));
+    EXPECT_EQ(tree.getNodeCount(), 2u);
+    EXPECT_EQ(tree.getFirstChild(tree.getRoot()), a);
+}
+
+TEST(Tree, TreeWithoutMemoryForItsRootRefusesEveryNode) {
+    const std::string name(100, 'r');
+    ReportCapture capture;
+    std::optional<zq_Tree> tree; // in place: only the root needs memory
+    {
+        const auto failure = FailingAllocation::at(0);
+        tree.emplace(name);
+    }
+    EXPECT_TRUE(reportedOnce(capture, "zq_Tree", "zq_Tree", 1, "Memory Allocation Error."));
+    EXPECT_EQ(tree->getRoot(), nullptr);
+    EXPECT_EQ(tree->getNodeCount(), 0u);
+    EXPECT_EQ(tree->addNewChild(tree->getRoot(), "a"), nullptr);
+    tree->clear("again");
+    ASSERT_NE(tree->getRoot(), nullptr);
+    EXPECT_EQ(tree->getRoot()->getName(), "again");
 }
