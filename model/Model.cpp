@@ -4,9 +4,11 @@
 #include "model/IDAdmin.h"
 #include "model/SphereBoundary.h"
 #include "shape/Shape.h"
+#include "window/Report.h"
 
+#include <cmath>
 #include <cstdio>
-#include <vector>
+#include <new>
 
 namespace {
 
@@ -44,10 +46,28 @@ zq_Model* modelOf(const zq_TreeData* node) {
     return carried ? carried->getModel() : nullptr;
 }
 
-void setColor(std::unique_ptr<zq_Color>& color, float red, float green, float blue) {
-    if (!color)
-        color = std::make_unique<zq_Color>();
+void setColor(std::unique_ptr<zq_Color>& color, float red, float green, float blue,
+              const char* method) {
+    if (!color) {
+        color.reset(new (std::nothrow) zq_Color());
+        if (!color) {
+            zq_ReportError("zq_Model", method, 1, "Memory Allocation Error.");
+            return;
+        }
+    }
     color->init(red, green, blue, 1.0f);
+}
+
+// The placement `transform` gives the local frame, tried on a copy so that a frame that cannot be
+// taken (reported by the transform operation that refuses it) leaves the model as it was.
+bool takeFrame(zq_MatrixAdmin& model, const zq_Matrix& transform) {
+    zq_MatrixAdmin trial = model;
+    if (!trial.glMoveTo((transform * zq_HVector(zq_Vector(0, 0, 0), 1.0)).getVector()) ||
+        !trial.glVec((transform * zq_HVector(zq_Vector(0, 0, -1), 0.0)).getVector()) ||
+        !trial.glUpvec((transform * zq_HVector(zq_Vector(0, 1, 0), 0.0)).getVector()))
+        return false;
+    model = trial;
+    return true;
 }
 
 } // namespace
@@ -89,7 +109,7 @@ const zq_Material& zq_Model::getInhMaterial() const {
 }
 
 void zq_Model::setLineColor(float red, float green, float blue) {
-    setColor(lineColor, red, green, blue);
+    setColor(lineColor, red, green, blue, "setLineColor");
 }
 
 void zq_Model::setLineColor(const zq_Color* color) {
@@ -106,7 +126,7 @@ const zq_Color* zq_Model::getInhLineColor() const {
 }
 
 void zq_Model::setPointColor(float red, float green, float blue) {
-    setColor(pointColor, red, green, blue);
+    setColor(pointColor, red, green, blue, "setPointColor");
 }
 
 void zq_Model::setPointColor(const zq_Color* color) {
@@ -122,58 +142,68 @@ const zq_Color* zq_Model::getInhPointColor() const {
     return model->pointColor.get();
 }
 
+// Infinity is refused with NaN: the renderer hands these to OpenGL as they are.
 void zq_Model::setSize(double size) {
-    if (size > 1e-8)
+    if (size > 1e-8 && std::isfinite(size))
         pointSize = size;
 }
 
 void zq_Model::setWidth(double width) {
-    if (width > 1e-8)
+    if (width > 1e-8 && std::isfinite(width))
         lineWidth = width;
 }
 
-void zq_Model::enterTree() {
+bool zq_Model::enterTree() {
     if (inTree)
-        return;
+        return true;
     zq_Tree& tree = zq_ModelTree();
+    // Made first, so that a lack of memory for it leaves no node behind.
+    std::unique_ptr<zq_ModelTreeObject> carried(new (std::nothrow) zq_ModelTreeObject(this));
+    if (!carried) {
+        zq_ReportError("zq_Model", "enterTree", 1, "Memory Allocation Error.");
+        return false;
+    }
     char name[16];
     std::snprintf(name, sizeof name, "m%u", static_cast<unsigned>(id));
-    treeNode = tree.addNewChild(tree.getRoot(), name);
-    tree.setObject(treeNode, new zq_ModelTreeObject(this), true);
+    zq_TreeData* node = tree.addNewChild(tree.getRoot(), name);
+    if (!node)
+        return false; // reported by the tree
+    tree.setObject(node, carried.release(), true);
+    treeNode = node;
     inTree = true;
+    return true;
 }
 
 bool zq_Model::setParent(zq_Model* newParent, bool keepGlobal) {
-    enterTree();
+    if (!enterTree())
+        return false;
     if (!newParent)
         return deleteParent(keepGlobal);
-    if (parent)
-        deleteParent(keepGlobal);
-    newParent->enterTree();
+    if (parent && !deleteParent(keepGlobal))
+        return false;
+    if (!newParent->enterTree())
+        return false;
+    // The parent's chain does not pass through this model (the tree refuses that below), so the
+    // local frame can be worked out, and refused, before anything moves.
+    zq_MatrixAdmin placement = *this;
+    if (keepGlobal && !takeFrame(placement, newParent->getInhInvMatrix() * getMatrix()))
+        return false;
     if (!zq_ModelTree().moveBranch(newParent->treeNode, treeNode))
         return false;
     parent = newParent;
-    if (keepGlobal) {
-        const zq_Matrix local = parent->getInhInvMatrix() * getMatrix();
-        glMoveTo((local * zq_HVector(zq_Vector(0, 0, 0), 1.0)).getVector());
-        glVec((local * zq_HVector(zq_Vector(0, 0, -1), 0.0)).getVector());
-        glUpvec((local * zq_HVector(zq_Vector(0, 1, 0), 0.0)).getVector());
-    }
+    static_cast<zq_MatrixAdmin&>(*this) = placement;
     return true;
 }
 
 bool zq_Model::deleteParent(bool keepGlobal) {
-    enterTree();
+    if (!enterTree())
+        return false;
     if (!parent)
         return true;
-    const zq_Matrix global = keepGlobal ? getInhMatrix() : zq_Matrix();
+    if (keepGlobal && !takeFrame(*this, getInhMatrix()))
+        return false;
     zq_Tree& tree = zq_ModelTree();
     tree.moveBranch(tree.getRoot(), treeNode);
-    if (keepGlobal) {
-        glMoveTo((global * zq_HVector(zq_Vector(0, 0, 0), 1.0)).getVector());
-        glVec((global * zq_HVector(zq_Vector(0, 0, -1), 0.0)).getVector());
-        glUpvec((global * zq_HVector(zq_Vector(0, 1, 0), 0.0)).getVector());
-    }
     parent = nullptr;
     return true;
 }
@@ -192,12 +222,15 @@ bool zq_Model::deleteChild(zq_Model* child, bool keepGlobal) {
 }
 
 bool zq_Model::deleteChildren(bool keepGlobal) {
-    std::vector<zq_Model*> children;
-    for (zq_Model* child = foreachChild(); child; child = foreachChild(child))
-        children.push_back(child);
-    for (zq_Model* child : children)
-        child->deleteParent(keepGlobal);
-    return true;
+    // The next child is taken before each one leaves: a list of them would need memory, and the
+    // destructor, which detaches the children, has none to ask for.
+    bool all = true;
+    for (zq_Model* child = foreachChild(); child;) {
+        zq_Model* next = foreachChild(child);
+        all = child->deleteParent(keepGlobal) && all;
+        child = next;
+    }
+    return all;
 }
 
 zq_Model* zq_Model::foreachChild(const zq_Model* child) const {
@@ -210,28 +243,34 @@ zq_Model* zq_Model::foreachChild(const zq_Model* child) const {
     return modelOf(child->treeNode->getNextSibling());
 }
 
+// The chains are composed walking up, one product per parent: a recursion down from the root
+// would need a stack frame per parent, and chains of tens of thousands of models exist.
 zq_Matrix zq_Model::getInhMatrix() const {
-    if (!parent)
-        return getMatrix();
-    return parent->getInhMatrix() * getMatrix();
+    zq_Matrix result = getMatrix();
+    for (const zq_Model* model = parent; model; model = model->parent)
+        result = model->getMatrix() * result;
+    return result;
 }
 
 zq_Matrix zq_Model::getInhInvMatrix() const {
-    if (!parent)
-        return getInvMatrix();
-    return getInvMatrix() * parent->getInhInvMatrix();
+    zq_Matrix result = getInvMatrix();
+    for (const zq_Model* model = parent; model; model = model->parent)
+        result *= model->getInvMatrix();
+    return result;
 }
 
 zq_OrthoMatrix zq_Model::getInhBaseMatrix() const {
-    if (!parent)
-        return getBaseMatrix();
-    return parent->getInhBaseMatrix() * getBaseMatrix();
+    zq_OrthoMatrix result = getBaseMatrix();
+    for (const zq_Model* model = parent; model; model = model->parent)
+        result = model->getBaseMatrix() * result;
+    return result;
 }
 
 zq_OrthoMatrix zq_Model::getInhInvBaseMatrix() const {
-    if (!parent)
-        return getInvBaseMatrix();
-    return getInvBaseMatrix() * parent->getInhInvBaseMatrix();
+    zq_OrthoMatrix result = getInvBaseMatrix();
+    for (const zq_Model* model = parent; model; model = model->parent)
+        result *= model->getInvBaseMatrix();
+    return result;
 }
 
 zq_Vector zq_Model::toGlobal(zq_HVector local) const {
@@ -276,7 +315,8 @@ bool zq_Model::restore() {
 }
 
 bool zq_Model::restore(double t) {
-    if (!hasSnapshot || t < 1e-8 || t > 1.00000001)
+    // Written so that NaN fails too.
+    if (!hasSnapshot || !(t >= 1e-8 && t <= 1.00000001))
         return false;
     zq_Quaternion saved;
     saved.setEuler(snapshotAngle);
@@ -284,13 +324,15 @@ bool zq_Model::restore(double t) {
     current.setEuler(getAngle());
     const zq_Angle between = slerp(saved, current, t).getEuler();
     const zq_Vector place = (1.0 - t) * snapshotPosition.getVector() + t * getPosition();
-    glAngle(between);
-    glMoveTo(place);
+    zq_MatrixAdmin trial = *this;
+    if (!trial.glAngle(between) || !trial.glMoveTo(place))
+        return false;
+    static_cast<zq_MatrixAdmin&>(*this) = trial;
     return true;
 }
 
 void zq_Model::setBoundaryRadius(double radius) {
-    if (radius > 0.0)
+    if (radius > 0.0 && std::isfinite(radius))
         boundaryRadius = radius;
 }
 

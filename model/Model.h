@@ -133,7 +133,8 @@ public:
     double collisionTime(const zq_Model* other) const;
 
 private:
-    void enterTree();
+    // False, changing nothing, when the tree has no memory for the model's node.
+    bool enterTree();
     zq_Vector toGlobal(zq_HVector local) const;
 
     zq_Material material;

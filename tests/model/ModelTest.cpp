@@ -3,12 +3,16 @@
 #include "scene/PresetMaterials.h"
 #include "shape/Shape.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/MathAssertions.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -99,6 +103,13 @@ TEST(Model, SizeAndWidthIgnoreValuesNotAboveTheMinimum) {
     EXPECT_EQ(model.getWidth(), 1.0);
     model.setSize(3.0);
     model.setWidth(4.0);
+    EXPECT_EQ(model.getSize(), 3.0);
+    EXPECT_EQ(model.getWidth(), 4.0);
+    // OpenGL would be handed these as they are.
+    for (const double undefined : {notANumber, infinity}) {
+        model.setSize(undefined);
+        model.setWidth(undefined);
+    }
     EXPECT_EQ(model.getSize(), 3.0);
     EXPECT_EQ(model.getWidth(), 4.0);
 }
@@ -266,6 +277,10 @@ TEST(Model, RestoreReturnsToTheSnapshotOrPartWayBetween) {
     model.glAngle(pi / 2, 0, 0);
     EXPECT_FALSE(model.restore(0.0));
     EXPECT_FALSE(model.restore(1.1));
+    EXPECT_FALSE(model.restore(notANumber));
+    EXPECT_FALSE(model.restore(infinity));
+    EXPECT_FALSE(model.restore(-infinity));
+    EXPECT_TRUE(sameVector(model.getPosition(), {2, 0, 0}, tolerance));
     ASSERT_TRUE(model.restore(0.5));
     EXPECT_TRUE(sameVector(model.getPosition(), {1, 0, 0}, tolerance));
     EXPECT_NEAR(model.getAngle().heading, pi / 4, 1e-9);
@@ -280,6 +295,8 @@ TEST(Model, BoundaryRadiusTakesOnlyPositiveValues) {
     model.setBoundaryRadius(2.0);
     model.setBoundaryRadius(0.0);
     model.setBoundaryRadius(-1.0);
+    model.setBoundaryRadius(notANumber);
+    model.setBoundaryRadius(infinity);
     EXPECT_EQ(model.getBoundaryRadius(), 2.0);
 }
 
@@ -304,6 +321,172 @@ TEST(Model, CollisionQuestionsUseGlobalPositionsAndSnapshots) {
     EXPECT_TRUE(a.isCollision(&b));
     EXPECT_NEAR(a.collisionTime(&b), 0.3, 1e-12); // touching at z = 2
     EXPECT_FALSE(a.isCollision(nullptr));
+}
+
+// Re-parenting that keeps the global placement works that placement out first: one the doubles
+// cannot hold is refused by the transform operation, and nothing moves.
+TEST(Model, KeepGlobalReparentingBeyondTheDoublesChangesNothing) {
+    zq_Model top;
+    zq_Model middle;
+    zq_Model child;
+    top.setScale(1e200);
+    middle.setScale(1e200);
+    ASSERT_TRUE(middle.setParent(&top));
+    child.glMoveTo(1, 2, 3);
+    ASSERT_TRUE(child.setParent(&middle));
+    const zq_Vector local = child.getPosition();
+    {
+        ReportCapture capture;
+        EXPECT_FALSE(child.deleteParent(true)); // the global position is beyond the doubles
+        EXPECT_TRUE(
+            reportedOnce(capture, "zq_MatrixAdmin", "glMoveTo", 1, "Undefined Value Error."));
+    }
+    EXPECT_EQ(child.getParent(), &middle);
+    EXPECT_TRUE(identicalVector(child.getPosition(), local));
+
+    zq_Model tiny;
+    tiny.setScale(1e-8);
+    zq_Model tinier;
+    tinier.setScale(1e-8);
+    ASSERT_TRUE(tinier.setParent(&tiny));
+    zq_Model far;
+    far.glMoveTo(1e300, 0, 0);
+    {
+        ReportCapture capture;
+        EXPECT_FALSE(far.setParent(&tinier, true)); // 1e316 in the local frame
+        EXPECT_FALSE(capture.empty());
+    }
+    EXPECT_EQ(far.getParent(), nullptr);
+    EXPECT_TRUE(identicalVector(far.getPosition(), {1e300, 0, 0}));
+    EXPECT_EQ(tinier.foreachChild(), nullptr);
+}
+
+TEST(Model, HierarchyWithoutMemoryForATreeNodeIsRefusedAndReported) {
+    for (long failing = 0;; ++failing) {
+        zq_Model parent;
+        zq_Model child;
+        ReportCapture capture;
+        bool attached;
+        bool refused;
+        {
+            const auto failure = FailingAllocation::at(failing);
+            attached = child.setParent(&parent);
+            refused = failure.refused();
+        }
+        if (!refused) {
+            EXPECT_TRUE(attached);
+            EXPECT_EQ(parent.foreachChild(), &child);
+            break;
+        }
+        EXPECT_FALSE(attached);
+        EXPECT_EQ(child.getParent(), nullptr);
+        EXPECT_EQ(parent.foreachChild(), nullptr);
+        ASSERT_EQ(capture.records().size(), 1u);
+        EXPECT_EQ(capture.records().front().message, "Memory Allocation Error.");
+        // Still usable once memory is there again.
+        EXPECT_TRUE(child.setParent(&parent));
+        EXPECT_EQ(parent.foreachChild(), &child);
+    }
+}
+
+TEST(Model, LineAndPointColoursWithoutMemoryAreRefusedAndReported) {
+    zq_Model model;
+    ReportCapture capture;
+    {
+        const auto failure = FailingAllocation::at(0);
+        model.setLineColor(1.0f, 0.0f, 0.0f);
+    }
+    {
+        const auto failure = FailingAllocation::at(0);
+        model.setPointColor(0.0f, 1.0f, 0.0f);
+    }
+    ASSERT_EQ(capture.records().size(), 2u);
+    EXPECT_EQ(capture.records()[0].methodName, "setLineColor");
+    EXPECT_EQ(capture.records()[1].methodName, "setPointColor");
+    EXPECT_EQ(capture.records()[1].message, "Memory Allocation Error.");
+    EXPECT_EQ(model.getLineColor(), nullptr);
+    EXPECT_EQ(model.getPointColor(), nullptr);
+}
+
+// Joins the models into one chain, each the child of the one before, and returns its bottom. By
+// halves: hanging a chain of k models under another costs O(k) in the tree, so the whole costs
+// O(n log n) where appending one model at a time would cost O(n^2).
+zq_Model* chainUp(const std::vector<std::unique_ptr<zq_Model>>& models, std::size_t first,
+                  std::size_t count) {
+    if (count == 1)
+        return models[first].get();
+    const std::size_t half = count / 2;
+    zq_Model* upperBottom = chainUp(models, first, half);
+    zq_Model* lowerBottom = chainUp(models, first + half, count - half);
+    EXPECT_TRUE(models[first + half]->setParent(upperBottom));
+    return lowerBottom;
+}
+
+// Destroys the middle model first, which splits the chain in two, and so on: O(n log n) too.
+void destroyByHalves(std::vector<std::unique_ptr<zq_Model>>& models, std::size_t first,
+                     std::size_t count) {
+    if (count == 0)
+        return;
+    const std::size_t middle = first + count / 2;
+    models[middle].reset();
+    destroyByHalves(models, first, middle - first);
+    destroyByHalves(models, middle + 1, first + count - middle - 1);
+}
+
+// 30,000 models, each one unit along x from its parent, used on a stack far too small for a frame
+// per parent: every walk along the chain, re-parenting and destruction must be iterative.
+TEST(Model, DeepChainsAreWalkedWithoutRecursion) {
+    constexpr std::size_t length = 30000;
+    runOnSmallStack(256 * 1024, [] {
+        std::vector<std::unique_ptr<zq_Model>> chain;
+        for (std::size_t i = 0; i < length; ++i) {
+            chain.push_back(std::make_unique<zq_Model>());
+            if (i > 0)
+                chain.back()->glMoveTo(1, 0, 0);
+        }
+        zq_Model& top = *chain.front();
+        zq_Model& bottom = *chainUp(chain, 0, length);
+        ASSERT_EQ(&bottom, chain.back().get());
+        zq_Material red;
+        red.setDiffuse(1, 0, 0);
+        top.setMaterial(red);
+        top.setLineColor(1.0f, 0.0f, 0.0f);
+        top.setPointColor(0.0f, 0.0f, 1.0f);
+        top.glAngle(pi / 2, 0, 0); // the chain now runs along +z, every line of sight along +x
+
+        const zq_Vector end(0, 0, length - 1);
+        EXPECT_TRUE(sameVector(bottom.getInhPosition(), end, 1e-6));
+        EXPECT_TRUE(sameVector(bottom.getInhVec(), {1, 0, 0}, 1e-9));
+        EXPECT_TRUE(sameVector(bottom.getInhUpvec(), {0, 1, 0}, 1e-9));
+        EXPECT_NEAR(bottom.getInhAngle().heading, pi / 2, 1e-9);
+        zq_Vector origin;
+        origin *= bottom.getInhMatrix();
+        EXPECT_TRUE(sameVector(origin, end, 1e-6));
+        origin *= bottom.getInhInvMatrix();
+        EXPECT_TRUE(sameVector(origin, {0, 0, 0}, 1e-6));
+        zq_Vector based;
+        based *= bottom.getInhBaseMatrix();
+        EXPECT_TRUE(sameVector(based, end, 1e-6));
+        based *= bottom.getInhInvBaseMatrix();
+        EXPECT_TRUE(sameVector(based, {0, 0, 0}, 1e-6));
+        EXPECT_TRUE(bottom.getInhMaterial() == red);
+        EXPECT_EQ(bottom.getInhLineColor(), top.getLineColor());
+        EXPECT_EQ(bottom.getInhPointColor(), top.getPointColor());
+
+        ASSERT_TRUE(bottom.deleteParent(true));
+        EXPECT_TRUE(sameVector(bottom.getPosition(), end, 1e-6));
+        ASSERT_TRUE(bottom.setParent(chain[length - 2].get(), true));
+        EXPECT_TRUE(sameVector(bottom.getPosition(), {1, 0, 0}, 1e-6));
+        zq_Model extra;
+        ASSERT_TRUE(extra.setParent(&bottom, true));
+        EXPECT_TRUE(sameVector(extra.getInhPosition(), {0, 0, 0}, 1e-6));
+        extra.glMoveTo(0, 0, 0);
+        EXPECT_TRUE(sameVector(extra.getInhPosition(), end, 1e-6));
+
+        destroyByHalves(chain, 0, length);
+        EXPECT_EQ(extra.getParent(), nullptr);
+        EXPECT_TRUE(sameVector(extra.getInhPosition(), {0, 0, 0}, 1e-6));
+    });
 }
 
 } // namespace

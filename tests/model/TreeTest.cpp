@@ -2,6 +2,7 @@
 
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <pthread.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -309,8 +309,7 @@ struct DeepChainResult {
     int maxDepthAfterDelete = 0;
 };
 
-void* buildMoveAndDeleteDeepChain(void* context) {
-    auto& result = *static_cast<DeepChainResult*>(context);
+void buildMoveAndDeleteDeepChain(DeepChainResult& result) {
     constexpr int length = 10000;
     zq_Tree tree("root");
     zq_TreeData* side = tree.addNewChild(tree.getRoot(), "side");
@@ -327,20 +326,13 @@ void* buildMoveAndDeleteDeepChain(void* context) {
     result.nodesLeft = tree.getNodeCount();
     result.maxDepthAfterDelete = tree.getRoot()->getMaxDepth();
     // The tree is destroyed on the small stack too.
-    return nullptr;
 }
 } // namespace
 
 // On a 128 KiB stack, recursion over ten thousand nodes would overflow.
 TEST(Tree, DeepChainIsMovedAndDeletedWithoutRecursion) {
     DeepChainResult result;
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 128 * 1024);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, buildMoveAndDeleteDeepChain, &result), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
+    runOnSmallStack(128 * 1024, [&] { buildMoveAndDeleteDeepChain(result); });
 
     EXPECT_EQ(result.maxDepthBuilt, 10000);
     EXPECT_TRUE(result.moved);
