@@ -21,13 +21,15 @@ public:
     const std::vector<zq_Material>& getMaterials() const { return materials; }
     std::int32_t size() const { return static_cast<std::int32_t>(materials.size()); }
 
-    // Appends a copy.
-    void pushPalette(const zq_Material& material);
+    // Appends a copy. Without memory for it, reports "Memory Allocation Error." (number 1, as
+    // setPalette and resize do) and gives false, changing nothing.
+    bool pushPalette(const zq_Material& material);
     // Puts a copy at exactly that index, first appending default materials up to it when the
-    // palette is shorter. A negative index changes nothing.
-    void setPalette(const zq_Material& material, std::int32_t index);
-    // Drops entries from the end or appends default materials. A negative count changes nothing.
-    void resize(std::int32_t count);
+    // palette is shorter. A negative index changes nothing and gives false.
+    bool setPalette(const zq_Material& material, std::int32_t index);
+    // Drops entries from the end or appends default materials. A negative count changes nothing
+    // and gives false.
+    bool resize(std::int32_t count);
     // No entries, current colour ID -1.
     void clear();
 

@@ -17,18 +17,23 @@ std::int32_t zq_Shape::getColorID() const {
     return palette ? palette->getColorID() : -1;
 }
 
-void zq_Shape::pushPalette(const zq_Material& material) {
-    if (!palette)
-        return;
-    palette->pushPalette(material);
+bool zq_Shape::pushPalette(const zq_Material& material) {
+    if (!palette || !palette->pushPalette(material))
+        return false;
     materialMode = 2;
+    return true;
 }
 
-void zq_Shape::setPalette(const zq_Material& material, std::int32_t id) {
+bool zq_Shape::setPalette(const zq_Material& material, std::int32_t id) {
     if (!palette)
-        return;
-    palette->setPalette(material, id);
+        return false;
+    // A negative ID changes nothing in the palette but still selects per-face materials; only a
+    // palette that ran out of memory leaves the mode alone.
+    const bool stored = palette->setPalette(material, id);
+    if (!stored && id >= 0)
+        return false;
     materialMode = 2;
+    return stored;
 }
 
 void zq_Shape::clearPalette() {

@@ -31,10 +31,12 @@ public:
     // Sets the palette's colour ID, unchecked, and material mode 1.
     void setColorID(std::int32_t id);
     std::int32_t getColorID() const;
-    // Appends a copy to the palette; material mode 2.
-    void pushPalette(const zq_Material& material);
-    // The palette's setPalette (which ignores a negative index); material mode 2.
-    void setPalette(const zq_Material& material, std::int32_t id);
+    // Appends a copy to the palette; material mode 2. False, changing nothing, when the palette
+    // has no memory for it (reported by the palette).
+    bool pushPalette(const zq_Material& material);
+    // The palette's setPalette (which ignores a negative index, giving false); material mode 2,
+    // unless the palette ran out of memory (false, nothing changes).
+    bool setPalette(const zq_Material& material, std::int32_t id);
     // Empties the palette; the material mode stays.
     void clearPalette();
 

@@ -1,6 +1,13 @@
 #include "scene/Palette.h"
 
+#include "tests/support/CaseName.h"
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
+#include "tests/support/ReportCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 zq_Material redMaterial() {
@@ -77,3 +84,39 @@ TEST(Palette, ClearRemovesEntriesAndColourID) {
     EXPECT_EQ(palette.size(), 0);
     EXPECT_EQ(palette.getColorID(), -1);
 }
+
+namespace {
+struct HugePaletteCase {
+    const char* name;
+    std::function<bool(zq_Palette&)> call;
+    const char* method;
+};
+
+class PaletteBeyondMemory : public ::testing::TestWithParam<HugePaletteCase> {};
+
+// Two thousand million materials do not fit: refused whole, reported, the palette as it was.
+TEST_P(PaletteBeyondMemory, IsRefusedAndReported) {
+    zq_Palette palette;
+    palette.pushPalette(redMaterial());
+    palette.pushPalette(zq_Material());
+    ReportCapture capture;
+    bool result;
+    {
+        const auto failure = FailingAllocation::above(64 << 20);
+        result = GetParam().call(palette);
+    }
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(
+        reportedOnce(capture, "zq_Palette", GetParam().method, 1, "Memory Allocation Error."));
+    ASSERT_EQ(palette.size(), 2);
+    EXPECT_TRUE(palette.getMaterials()[0] == redMaterial());
+}
+
+const HugePaletteCase hugePalettes[] = {
+    {"SetPaletteAtTheLargestIndex",
+     [](zq_Palette& p) { return p.setPalette(redMaterial(), largestInt); }, "setPalette"},
+    {"ResizeToTheLargestCount", [](zq_Palette& p) { return p.resize(largestInt); }, "resize"},
+};
+INSTANTIATE_TEST_SUITE_P(Palette, PaletteBeyondMemory, ::testing::ValuesIn(hugePalettes),
+                         CaseName());
+} // namespace

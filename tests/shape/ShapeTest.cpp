@@ -1,6 +1,8 @@
 #include "shape/Shape.h"
 
 #include "shape/ParserData.h"
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,23 @@ TEST(Shape, PushAndSetPaletteSelectModeTwo) {
     EXPECT_TRUE(shape.getMaterial(1) == zq_Material());
     EXPECT_TRUE(shape.getMaterial(2) == tinted(0.3));
     EXPECT_EQ(&shape.getMaterialVector(), &shape.palette.getMaterials());
+}
+
+TEST(Shape, PaletteWithoutMemoryKeepsTheMaterialMode) {
+    PaletteShape shape;
+    shape.setColorID(0);
+    {
+        const auto failure = FailingAllocation::above(64 << 20);
+        EXPECT_FALSE(shape.setPalette(tinted(0.1), largestInt));
+    }
+    {
+        const auto failure = FailingAllocation::at(0);
+        EXPECT_FALSE(shape.pushPalette(tinted(0.1)));
+    }
+    EXPECT_EQ(shape.getMaterialMode(), 1);
+    EXPECT_EQ(shape.getPaletteSize(), 0);
+    EXPECT_FALSE(shape.setPalette(tinted(0.1), -1)); // nothing stored, but per-face all the same
+    EXPECT_EQ(shape.getMaterialMode(), 2);
 }
 
 TEST(Shape, MaterialOutsideThePaletteIsTheFallback) {
