@@ -3,8 +3,16 @@
 #include "window/Report.h"
 
 #include <cstddef>
+#include <new>
 
 namespace {
+
+// The error number of running out of memory: 1 is a setter's invalid key.
+constexpr int outOfMemory = 2;
+
+void reportOutOfMemory(const char* methodName, int number) {
+    zq_ReportError("zq_Attribute", methodName, number, "Memory Allocation Error.");
+}
 
 constexpr std::int32_t deletedIntKey = -1;
 
@@ -43,23 +51,41 @@ bool setEntry(zq_AttributeMap<Key, Value>& map, const Key& key, const Value& val
         return false;
     }
     const std::ptrdiff_t index = findEntry(map, key);
-    if (index >= 0) {
-        map.values[static_cast<std::size_t>(index)] = value;
-        return true;
+    try {
+        if (index >= 0) {
+            map.values[static_cast<std::size_t>(index)] = value; // unchanged if it throws
+            return true;
+        }
+        map.keys.push_back(key);
+        try {
+            map.values.push_back(value);
+        } catch (const std::bad_alloc&) {
+            map.keys.pop_back(); // the two arrays stay parallel
+            throw;
+        }
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(methodName, outOfMemory);
     }
-    map.keys.push_back(key);
-    map.values.push_back(value);
     return false;
 }
 
+// Strings are handed out as copies, which need memory of their own.
 template <typename Key, typename Value>
 Value getEntry(const zq_AttributeStore* store,
-               zq_AttributeMap<Key, Value> zq_AttributeStore::*member, const Key& key) {
+               zq_AttributeMap<Key, Value> zq_AttributeStore::*member, const Key& key,
+               const char* methodName) {
     if (!store)
         return Value();
     const zq_AttributeMap<Key, Value>& map = store->*member;
     const std::ptrdiff_t index = findEntry(map, key);
-    return index >= 0 ? map.values[static_cast<std::size_t>(index)] : Value();
+    if (index < 0)
+        return Value();
+    try {
+        return map.values[static_cast<std::size_t>(index)];
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(methodName, 1);
+        return Value();
+    }
 }
 
 template <typename Key, typename Value>
@@ -97,48 +123,57 @@ void zq_AttributeStore::clear() {
     release(stringString);
 }
 
-zq_AttributeStore& zq_Attribute::ensureStore() {
-    if (!store)
-        store = std::make_unique<zq_AttributeStore>();
-    return *store;
+zq_AttributeStore* zq_Attribute::ensureStore(const char* methodName) {
+    if (!store) {
+        store.reset(new (std::nothrow) zq_AttributeStore());
+        if (!store)
+            reportOutOfMemory(methodName, outOfMemory);
+    }
+    return store.get();
 }
 
 bool zq_Attribute::setAttrII(std::int32_t key, std::int32_t value) {
-    return setEntry(ensureStore().intInt, key, value, "setAttrII");
+    zq_AttributeStore* maps = ensureStore("setAttrII");
+    return maps && setEntry(maps->intInt, key, value, "setAttrII");
 }
 bool zq_Attribute::setAttrID(std::int32_t key, double value) {
-    return setEntry(ensureStore().intDouble, key, value, "setAttrID");
+    zq_AttributeStore* maps = ensureStore("setAttrID");
+    return maps && setEntry(maps->intDouble, key, value, "setAttrID");
 }
 bool zq_Attribute::setAttrIS(std::int32_t key, const std::string& value) {
-    return setEntry(ensureStore().intString, key, value, "setAttrIS");
+    zq_AttributeStore* maps = ensureStore("setAttrIS");
+    return maps && setEntry(maps->intString, key, value, "setAttrIS");
 }
 bool zq_Attribute::setAttrSI(const std::string& key, std::int32_t value) {
-    return setEntry(ensureStore().stringInt, key, value, "setAttrSI");
+    zq_AttributeStore* maps = ensureStore("setAttrSI");
+    return maps && setEntry(maps->stringInt, key, value, "setAttrSI");
 }
 bool zq_Attribute::setAttrSD(const std::string& key, double value) {
-    return setEntry(ensureStore().stringDouble, key, value, "setAttrSD");
+    zq_AttributeStore* maps = ensureStore("setAttrSD");
+    return maps && setEntry(maps->stringDouble, key, value, "setAttrSD");
 }
 bool zq_Attribute::setAttrSS(const std::string& key, const std::string& value) {
-    return setEntry(ensureStore().stringString, key, value, "setAttrSS");
+    zq_AttributeStore* maps = ensureStore("setAttrSS");
+    return maps && setEntry(maps->stringString, key, value, "setAttrSS");
 }
 
 std::int32_t zq_Attribute::getAttrII(std::int32_t key) const {
-    return getEntry(store.get(), &zq_AttributeStore::intInt, key);
+    return getEntry(store.get(), &zq_AttributeStore::intInt, key, "getAttrII");
 }
 double zq_Attribute::getAttrID(std::int32_t key) const {
-    return getEntry(store.get(), &zq_AttributeStore::intDouble, key);
+    return getEntry(store.get(), &zq_AttributeStore::intDouble, key, "getAttrID");
 }
 std::string zq_Attribute::getAttrIS(std::int32_t key) const {
-    return getEntry(store.get(), &zq_AttributeStore::intString, key);
+    return getEntry(store.get(), &zq_AttributeStore::intString, key, "getAttrIS");
 }
 std::int32_t zq_Attribute::getAttrSI(const std::string& key) const {
-    return getEntry(store.get(), &zq_AttributeStore::stringInt, key);
+    return getEntry(store.get(), &zq_AttributeStore::stringInt, key, "getAttrSI");
 }
 double zq_Attribute::getAttrSD(const std::string& key) const {
-    return getEntry(store.get(), &zq_AttributeStore::stringDouble, key);
+    return getEntry(store.get(), &zq_AttributeStore::stringDouble, key, "getAttrSD");
 }
 std::string zq_Attribute::getAttrSS(const std::string& key) const {
-    return getEntry(store.get(), &zq_AttributeStore::stringString, key);
+    return getEntry(store.get(), &zq_AttributeStore::stringString, key, "getAttrSS");
 }
 
 bool zq_Attribute::existAttrII(std::int32_t key) const {

@@ -37,7 +37,8 @@ public:
 
     // True when the key was present and its value was replaced, false when the pair was
     // appended. An invalid key is reported ("Key Value Error.", number 1, the setter's name as
-    // method), stores nothing and gives false.
+    // method), stores nothing and gives false; so does a pair that does not fit in memory
+    // ("Memory Allocation Error.", number 2).
     bool setAttrII(std::int32_t key, std::int32_t value);
     bool setAttrID(std::int32_t key, double value);
     bool setAttrIS(std::int32_t key, const std::string& value);
@@ -45,7 +46,8 @@ public:
     bool setAttrSD(const std::string& key, double value);
     bool setAttrSS(const std::string& key, const std::string& value);
 
-    // The value of the key; 0, 0.0 or the empty string when it is absent. Never reports.
+    // The value of the key; 0, 0.0 or the empty string when it is absent. Reports only a string
+    // whose copy does not fit in memory ("Memory Allocation Error.", number 1; empty string).
     std::int32_t getAttrII(std::int32_t key) const;
     double getAttrID(std::int32_t key) const;
     std::string getAttrIS(std::int32_t key) const;
@@ -75,7 +77,8 @@ public:
     const zq_AttributeStore* getAttributeStore() const { return store.get(); }
 
 private:
-    zq_AttributeStore& ensureStore();
+    // Null, reported under the setter's name, when the store does not fit in memory.
+    zq_AttributeStore* ensureStore(const char* methodName);
 
     std::unique_ptr<zq_AttributeStore> store;
 };

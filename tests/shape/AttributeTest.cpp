@@ -1,5 +1,6 @@
 #include "shape/Attribute.h"
 
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,33 @@ TYPED_TEST(AttributeMap, InvalidKeyIsReportedAndStoresNothing) {
     EXPECT_FALSE(Map::remove(this->attributes, Map::invalidKey()));
 }
 
+// The key and value arrays grow one after the other: whichever finds no memory, the pair is
+// refused whole and the arrays stay parallel.
+TYPED_TEST(AttributeMap, PairWithoutMemoryIsReportedAndLeavesTheArraysParallel) {
+    using Map = TypeParam;
+    for (long failing = 0;; ++failing) {
+        zq_Attribute fresh;
+        Map::set(fresh, Map::key(), Map::first());
+        ReportCapture capture;
+        bool refused;
+        {
+            const auto failure = FailingAllocation::at(failing);
+            Map::set(fresh, Map::otherKey(), Map::second());
+            refused = failure.refused();
+        }
+        const auto& map = Map::map(*fresh.getAttributeStore());
+        EXPECT_EQ(map.keys.size(), map.values.size());
+        if (!refused) {
+            EXPECT_EQ(Map::get(fresh, Map::otherKey()), Map::second());
+            break;
+        }
+        EXPECT_TRUE(
+            reportedOnce(capture, "zq_Attribute", Map::setter, 2, "Memory Allocation Error."));
+        EXPECT_FALSE(Map::exist(fresh, Map::otherKey()));
+        EXPECT_EQ(Map::get(fresh, Map::key()), Map::first());
+    }
+}
+
 TYPED_TEST(AttributeMap, QueriesWithoutStoreAnswerEmptyAndCreateNothing) {
     using Map = TypeParam;
     ReportCapture capture;
@@ -107,6 +135,29 @@ TYPED_TEST(AttributeMap, QueriesWithoutStoreAnswerEmptyAndCreateNothing) {
     EXPECT_FALSE(Map::remove(this->attributes, Map::key()));
     EXPECT_EQ(this->attributes.getAttributeStore(), nullptr);
     EXPECT_TRUE(capture.empty());
+}
+
+TEST(Attribute, StoreOrStringCopyWithoutMemoryIsReported) {
+    zq_Attribute attributes;
+    ReportCapture capture;
+    {
+        const auto failure = FailingAllocation::at(0);
+        EXPECT_FALSE(attributes.setAttrID(1, 2.0));
+    }
+    EXPECT_TRUE(reportedOnce(capture, "zq_Attribute", "setAttrID", 2, "Memory Allocation Error."));
+    EXPECT_EQ(attributes.getAttributeStore(), nullptr);
+
+    const std::string longText(100, 't'); // beyond any short-string buffer
+    attributes.setAttrSS("k", longText);
+    std::string copy = "unchanged";
+    {
+        const auto failure = FailingAllocation::at(0);
+        copy = attributes.getAttrSS("k"); // moved into place: only the copy allocates
+    }
+    EXPECT_EQ(copy, "");
+    EXPECT_EQ(capture.records().size(), 2u);
+    EXPECT_EQ(capture.records().back().methodName, "getAttrSS");
+    EXPECT_EQ(attributes.getAttrSS("k"), longText);
 }
 
 TEST(Attribute, MapsAreIndependent) {
