@@ -87,13 +87,16 @@ class zq_ElementStore {
 public:
     zq_ElementStore();
 
-    // A vertex with a new ID at the position, without half-edge.
+    // A vertex with a new ID at the position, without half-edge. Null, changing nothing, when
+    // no ID is left or it does not fit in memory (reported, "Memory Allocation Error.", 1).
     zq_Vertex* newVertex(const zq_Vector& position);
     // An edge with a new ID from start to end and two new half-edges (the first from start),
     // each the other's next and previous; the vertices get them as their half-edges. Null,
     // changing nothing, when a vertex is missing, both are the same, or one already has a
-    // half-edge.
+    // half-edge, or when the three do not fit in memory (reported).
     zq_Edge* newEdge(zq_Vertex* start, zq_Vertex* end);
+    // Two new vertices and the edge between them, all or nothing.
+    zq_Edge* newSegment(const zq_Vector& start, const zq_Vector& end);
     // Deletes every element; the IDs start again at 1.
     void clear();
 
@@ -132,7 +135,8 @@ public:
                    bool flag = false) override;
 
     // Appends a segment of two new vertices and one new edge (width -1, material mode 1,
-    // material ID -1) to the end of the edge draw list.
+    // material ID -1) to the end of the edge draw list. Without memory for it nothing changes
+    // (reported).
     void addLine(const zq_Vector& start, const zq_Vector& end);
     // Removes every segment, the attributes and, when withPalette is true, the palette
     // entries; the next segment is numbered from 1 again.
@@ -143,7 +147,8 @@ public:
     zq_Edge* getNextEdge(const zq_Edge* edge = nullptr) const { return elements.getNextEdge(edge); }
     // The edges in drawing order; empty after a clear until a segment is added or it is rebuilt.
     const std::vector<zq_Edge*>& getEdgeDrawList() const { return edgeDrawList; }
-    // Refills the edge draw list with every edge in ascending ID order.
+    // Refills the edge draw list with every edge in ascending ID order; without memory for the
+    // list it stays as it was (reported).
     void rebuildEdgeDrawList();
 
     const zq_ElementStore& getElements() const { return elements; }

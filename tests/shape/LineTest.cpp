@@ -1,8 +1,12 @@
 #include "shape/Line.h"
 
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/ReportCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,4 +150,59 @@ TEST(ElementStore, RefusesAnEdgeOverAVertexThatAlreadyHasOne) {
     EXPECT_EQ(store.getEdgeCount(), 1);
     EXPECT_EQ(store.getHalfEdgeCount(), 2);
     EXPECT_EQ(store.getNextEdge(store.getEdge(1)), nullptr);
+}
+
+// A segment is two vertices, two half-edges, an edge and a draw-list entry: whichever of them
+// finds no memory, none of them is kept, and the numbering goes on as if nothing had happened.
+TEST(Line, SegmentWithoutMemoryIsRefusedWholeAndReported) {
+    for (long failing = 0;; ++failing) {
+        zq_Line line;
+        line.addLine({0, 0, 0}, {1, 0, 0});
+        line.addLine({0, 0, 0}, {0, 1, 0});
+        ReportCapture capture;
+        bool refused;
+        {
+            const auto failure = FailingAllocation::at(failing);
+            line.addLine({0, 0, 0}, {0, 0, 1});
+            refused = failure.refused();
+        }
+        const zq_ElementStore& elements = line.getElements();
+        if (!refused) {
+            EXPECT_EQ(elements.getEdgeCount(), 3);
+            EXPECT_GT(failing, 0);
+            break;
+        }
+        SCOPED_TRACE("allocation " + std::to_string(failing) + " failed");
+        ASSERT_EQ(capture.records().size(), 1u);
+        EXPECT_EQ(capture.records().front().message, "Memory Allocation Error.");
+        EXPECT_EQ(elements.getVertexCount(), 4);
+        EXPECT_EQ(elements.getHalfEdgeCount(), 4);
+        EXPECT_EQ(elements.getEdgeCount(), 2);
+        EXPECT_EQ(idsOf(line.getEdgeDrawList()), (std::vector<std::int32_t>{1, 2}));
+        EXPECT_EQ(idsByWalking(line), (std::vector<std::int32_t>{1, 2}));
+
+        line.addLine({0, 0, 0}, {0, 0, 1});
+        EXPECT_EQ(idsOf(line.getEdgeDrawList()), (std::vector<std::int32_t>{1, 2, 3}));
+        const zq_Edge* edge = line.getEdge(3);
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->getFirstHalf()->getID(), 5);
+        EXPECT_EQ(edge->getFirstHalf()->getVertex()->getID(), 5);
+        EXPECT_EQ(edge->getSecondHalf()->getVertex()->getID(), 6);
+    }
+}
+
+TEST(Line, DrawListWithoutMemoryStaysAsItWas) {
+    zq_Line line;
+    line.addLine({0, 0, 0}, {1, 0, 0});
+    line.addLine({0, 0, 0}, {0, 1, 0});
+    line.clearLines(false);
+    line.addLine({0, 0, 0}, {1, 0, 0});
+    ReportCapture capture;
+    {
+        const auto failure = FailingAllocation::at(0);
+        line.rebuildEdgeDrawList();
+    }
+    EXPECT_TRUE(
+        reportedOnce(capture, "zq_Line", "rebuildEdgeDrawList", 1, "Memory Allocation Error."));
+    EXPECT_EQ(idsOf(line.getEdgeDrawList()), (std::vector<std::int32_t>{1}));
 }
