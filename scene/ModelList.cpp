@@ -1,6 +1,9 @@
 #include "scene/ModelList.h"
 
+#include "window/Report.h"
+
 #include <algorithm>
+#include <new>
 
 namespace {
 constexpr std::size_t initialTableSize = 16;
@@ -75,19 +78,30 @@ void zq_ModelList::unlink(Index node) {
         last = unlinked.previous;
 }
 
-void zq_ModelList::moveToEnd(zq_Model* model) {
+bool zq_ModelList::moveToEnd(zq_Model* model) {
     if (!model)
-        return;
-    if (2 * (count + 1) > table.size())
-        grow();
-    const std::size_t slot = find(model);
-    if (table[slot].node != none) {
-        const Index node = table[slot].node;
-        if (node != last) {
-            unlink(node);
-            link(node);
+        return false;
+    if (!table.empty()) {
+        const std::size_t slot = find(model);
+        if (table[slot].node != none) {
+            const Index node = table[slot].node;
+            if (node != last) {
+                unlink(node);
+                link(node);
+            }
+            return true;
         }
-        return;
+    }
+    // Both allocations come before any change: a larger table holds the same entries, so one
+    // that grew before the nodes failed changes nothing either.
+    try {
+        if (2 * (count + 1) > table.size())
+            grow();
+        if (freeNodes == none && nodes.size() == nodes.capacity())
+            nodes.reserve(std::max<std::size_t>(16, 2 * nodes.size()));
+    } catch (const std::bad_alloc&) {
+        zq_ReportError("zq_ModelList", "moveToEnd", 1, "Memory Allocation Error.");
+        return false;
     }
     Index node;
     if (freeNodes != none) {
@@ -99,8 +113,9 @@ void zq_ModelList::moveToEnd(zq_Model* model) {
     }
     nodes[node].model = model;
     link(node);
-    table[slot] = Entry{node, hashOf(model)};
+    table[find(model)] = Entry{node, hashOf(model)};
     ++count;
+    return true;
 }
 
 bool zq_ModelList::remove(zq_Model* model) {

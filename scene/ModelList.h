@@ -62,8 +62,9 @@ public:
     };
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    // Removes the model wherever it is, then appends it; null is ignored.
-    void moveToEnd(zq_Model* model);
+    // Removes the model wherever it is, then appends it; null is ignored (false). Without memory
+    // for a new entry, reports "Memory Allocation Error." (number 1) and changes nothing (false).
+    bool moveToEnd(zq_Model* model);
     // False when the model was not listed.
     bool remove(zq_Model* model);
     void clear();

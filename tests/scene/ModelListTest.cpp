@@ -1,6 +1,8 @@
 #include "scene/ModelList.h"
 
 #include "model/Model.h"
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,44 @@ TEST(ModelList, BehavesAsAPlainListThroughRandomAdditionsAndRemovals) {
     list.moveToEnd(nullptr);
     EXPECT_EQ(std::vector<zq_Model*>(list.begin(), list.end()),
               std::vector<zq_Model*>{pool[1].get()});
+}
+
+// Whenever the table or the nodes must grow for a new model and find no memory, the list stays as
+// it was; a model already listed moves without any.
+TEST(ModelList, ModelWithoutMemoryForItsEntryIsRefusedAndReported) {
+    std::vector<std::unique_ptr<zq_Model>> pool;
+    for (int i = 0; i < 100; ++i)
+        pool.push_back(std::make_unique<zq_Model>());
+    zq_ModelList list;
+    std::vector<zq_Model*> expected;
+    int refusals = 0;
+    for (const auto& model : pool) {
+        ReportCapture capture;
+        bool added;
+        bool refused;
+        {
+            const auto failure = FailingAllocation::at(0);
+            added = list.moveToEnd(model.get());
+            refused = failure.refused();
+        }
+        if (refused) {
+            ++refusals;
+            EXPECT_FALSE(added);
+            EXPECT_TRUE(
+                reportedOnce(capture, "zq_ModelList", "moveToEnd", 1, "Memory Allocation Error."));
+            EXPECT_EQ(std::vector<zq_Model*>(list.begin(), list.end()), expected);
+            ASSERT_TRUE(list.moveToEnd(model.get()));
+        }
+        expected.push_back(model.get());
+    }
+    EXPECT_GT(refusals, 3);
+    {
+        const auto failure = FailingAllocation::above(0);
+        EXPECT_TRUE(list.moveToEnd(pool.front().get()));
+        EXPECT_FALSE(failure.refused());
+    }
+    std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+    EXPECT_EQ(std::vector<zq_Model*>(list.begin(), list.end()), expected);
 }
 
 } // namespace
