@@ -1,5 +1,7 @@
 #include "scene/Fog.h"
 
+#include <cmath>
+
 void zq_Fog::setFogMode(std::int32_t newMode) {
     mode = newMode;
     changed = true;
@@ -10,14 +12,18 @@ void zq_Fog::setFogHint(std::int32_t newHint) {
     changed = true;
 }
 
+// A NaN or infinity is kept out, as a refused colour is, and marks a change all the same.
 void zq_Fog::setFogDensity(double newDensity) {
-    density = newDensity;
+    if (std::isfinite(newDensity))
+        density = newDensity;
     changed = true;
 }
 
 void zq_Fog::setFogRange(double newStart, double newEnd) {
-    start = newStart;
-    end = newEnd;
+    if (std::isfinite(newStart) && std::isfinite(newEnd)) {
+        start = newStart;
+        end = newEnd;
+    }
     changed = true;
 }
 

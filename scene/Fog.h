@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Fog settings of a scene. Every setter marks the settings changed; the renderer takes the
-// change and re-sends the fog only then. Nothing is validated but the colour.
+// change and re-sends the fog only then. Nothing is validated but the colour and that density and
+// range are finite (else they keep their values).
 class zq_Fog {
 public:
     // Mode and hint values as the renderer reads them.

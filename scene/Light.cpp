@@ -1,13 +1,15 @@
 #include "scene/Light.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace {
 constexpr double smallestValue = 1e-8;
 
-// Below the threshold, and NaN, become exactly 0.
+// Below the threshold, NaN and infinity become exactly 0: OpenGL would make NaN of an infinite
+// attenuation at distance 0.
 double atLeastThreshold(double value) {
-    return value >= smallestValue ? value : 0.0;
+    return value >= smallestValue && std::isfinite(value) ? value : 0.0;
 }
 } // namespace
 

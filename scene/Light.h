@@ -13,7 +13,8 @@ enum zq_LightType : std::int32_t {
 };
 
 // A light shape. The model carrying it supplies position, direction and colours; the light
-// holds its type, attenuation and spot cone. Values below 1e-8 (negative ones too) store 0.
+// holds its type, attenuation and spot cone. Values below 1e-8 (negative ones too), NaN and
+// infinity store 0.
 class zq_Light : public zq_Shape {
 public:
     // Attenuation (linear 0, quadratic 0, constant 1), spot exponent 0, cut-off pi/16.

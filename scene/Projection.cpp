@@ -2,6 +2,7 @@
 
 #include "window/Report.h"
 
+#include <cmath>
 #include <numbers>
 
 void zq_ProjectBase::setMode(std::int32_t newMode) {
@@ -46,7 +47,8 @@ bool zq_Perspective::setFovy(double fovy) {
 }
 
 bool zq_Perspective::setNear(double near) {
-    if (!(near > 0.0)) {
+    // An infinite plane would make NaN of the projection matrix.
+    if (!(near > 0.0 && std::isfinite(near))) {
         zq_ReportError("zq_Perspective", "setNear", 1, "Near Plane Distance Error.");
         return false;
     }
@@ -55,7 +57,7 @@ bool zq_Perspective::setNear(double near) {
 }
 
 bool zq_Perspective::setFar(double far) {
-    if (!(far > 0.0)) {
+    if (!(far > 0.0 && std::isfinite(far))) {
         zq_ReportError("zq_Perspective", "setFar", 1, "Far Plane Distance Error.");
         return false;
     }
@@ -71,18 +73,41 @@ bool zq_Perspective::set(double fovy, double near, double far) {
 }
 
 zq_ViewVolume::zq_ViewVolume(std::int32_t kind, double left, double right, double bottom,
-                             double top, double near, double far)
-    : leftValue(left), rightValue(right), bottomValue(bottom), topValue(top), nearValue(near),
-      farValue(far) {
+                             double top, double near, double far) {
     setMode(kind);
+    set(left, right, bottom, top, near, far);
+}
+
+void zq_ViewVolume::setLeft(double value) {
+    keepFinite(leftValue, value);
+}
+void zq_ViewVolume::setRight(double value) {
+    keepFinite(rightValue, value);
+}
+void zq_ViewVolume::setBottom(double value) {
+    keepFinite(bottomValue, value);
+}
+void zq_ViewVolume::setTop(double value) {
+    keepFinite(topValue, value);
+}
+void zq_ViewVolume::setNear(double value) {
+    keepFinite(nearValue, value);
+}
+void zq_ViewVolume::setFar(double value) {
+    keepFinite(farValue, value);
 }
 
 void zq_ViewVolume::set(double left, double right, double bottom, double top, double near,
                         double far) {
-    leftValue = left;
-    rightValue = right;
-    bottomValue = bottom;
-    topValue = top;
-    nearValue = near;
-    farValue = far;
+    setLeft(left);
+    setRight(right);
+    setBottom(bottom);
+    setTop(top);
+    setNear(near);
+    setFar(far);
+}
+
+void zq_ViewVolume::keepFinite(double& plane, double value) {
+    if (std::isfinite(value))
+        plane = value;
 }

@@ -39,7 +39,7 @@ public:
 
     // 0 < fovy <= pi.
     bool setFovy(double fovy);
-    // Positive; near is not compared with far.
+    // Positive and finite; near is not compared with far.
     bool setNear(double near);
     bool setFar(double far);
     // setFovy, setNear, setFar in that order; true when all three took.
@@ -55,15 +55,16 @@ private:
     double farValue = 6000.0;
 };
 
-// A view volume given by its clipping planes (glFrustum or glOrtho); nothing is checked.
+// A view volume given by its clipping planes (glFrustum or glOrtho); nothing is checked but that
+// each plane is finite: a NaN or infinite one keeps the plane as it was.
 class zq_ViewVolume : public zq_ProjectBase {
 public:
-    void setLeft(double value) { leftValue = value; }
-    void setRight(double value) { rightValue = value; }
-    void setBottom(double value) { bottomValue = value; }
-    void setTop(double value) { topValue = value; }
-    void setNear(double value) { nearValue = value; }
-    void setFar(double value) { farValue = value; }
+    void setLeft(double value);
+    void setRight(double value);
+    void setBottom(double value);
+    void setTop(double value);
+    void setNear(double value);
+    void setFar(double value);
     void set(double left, double right, double bottom, double top, double near, double far);
 
     double getLeft() const { return leftValue; }
@@ -78,12 +79,14 @@ protected:
                   double near, double far);
 
 private:
-    double leftValue;
-    double rightValue;
-    double bottomValue;
-    double topValue;
-    double nearValue;
-    double farValue;
+    static void keepFinite(double& plane, double value);
+
+    double leftValue = 0.0;
+    double rightValue = 0.0;
+    double bottomValue = 0.0;
+    double topValue = 0.0;
+    double nearValue = 0.0;
+    double farValue = 0.0;
 };
 
 // An off-centre perspective volume (glFrustum).

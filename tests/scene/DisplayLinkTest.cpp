@@ -4,6 +4,7 @@
 #include "scene/Projection.h"
 #include "scene/Scene.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,13 @@ const PerspectiveCase perspectiveCases[] = {
     {"FovyAboveHalfTurn", [](auto& p) { return p.setFovy(3.2); }, "setFovy", "Fovy Angle Error."},
     {"NearZero", [](auto& p) { return p.setNear(0.0); }, "setNear", "Near Plane Distance Error."},
     {"FarNegative", [](auto& p) { return p.setFar(-1.0); }, "setFar", "Far Plane Distance Error."},
+    {"FovyNaN", [](auto& p) { return p.setFovy(notANumber); }, "setFovy", "Fovy Angle Error."},
+    {"NearNaN", [](auto& p) { return p.setNear(notANumber); }, "setNear",
+     "Near Plane Distance Error."},
+    {"NearInfinity", [](auto& p) { return p.setNear(infinity); }, "setNear",
+     "Near Plane Distance Error."},
+    {"FarInfinity", [](auto& p) { return p.setFar(infinity); }, "setFar",
+     "Far Plane Distance Error."},
 };
 INSTANTIATE_TEST_SUITE_P(Setters, PerspectiveRefusal, ::testing::ValuesIn(perspectiveCases),
                          CaseName());
@@ -235,6 +243,35 @@ TEST(Perspective, HalfTurnIsTheWidestAcceptedFieldOfView) {
     EXPECT_TRUE(perspective.setFovy(std::numbers::pi));
     EXPECT_EQ(perspective.getFovy(), std::numbers::pi);
     EXPECT_EQ(perspective.getObjectType(), ZQ_TYPE_PERSPECTIVE);
+}
+
+TEST(Projection, PlanesThatAreNotFiniteKeepTheirValues) {
+    zq_Frustum frustum(notANumber, 1, -1, 1, 1, infinity);
+    EXPECT_EQ(frustum.getLeft(), 0.0);
+    EXPECT_EQ(frustum.getFar(), 0.0);
+    EXPECT_EQ(frustum.getRight(), 1.0);
+    zq_Ortho ortho;
+    ortho.set(-1, 1, -1, 1, -infinity, notANumber);
+    ortho.setLeft(infinity);
+    ortho.setTop(notANumber);
+    EXPECT_EQ(ortho.getLeft(), -1.0);
+    EXPECT_EQ(ortho.getTop(), 1.0);
+    EXPECT_EQ(ortho.getNear(), 0.0);
+    EXPECT_EQ(ortho.getFar(), 10000.0);
+}
+
+TEST(Fog, DensityAndRangeThatAreNotFiniteKeepTheirValues) {
+    zq_Fog fog;
+    fog.setFogDensity(0.5);
+    fog.setFogRange(2, 8);
+    fog.takeFogChange();
+    fog.setFogDensity(notANumber);
+    fog.setFogRange(infinity, 9);
+    fog.setFogRange(3, -infinity);
+    EXPECT_EQ(fog.getFogDensity(), 0.5);
+    EXPECT_EQ(fog.getFogStart(), 2.0);
+    EXPECT_EQ(fog.getFogEnd(), 8.0);
+    EXPECT_TRUE(fog.takeFogChange()) << "as a refused colour does";
 }
 
 TEST(Projection, KindsCarryTheirModeAndTag) {

@@ -28,12 +28,17 @@ TEST(Light, AttenuationOutsideItsThreeIndicesIsZero) {
     EXPECT_EQ(light.getAttenuation(-1), 0.0);
 }
 
-TEST(Light, AttenuationBelowTheThresholdBecomesZero) {
+TEST(Light, AttenuationBelowTheThresholdOrNotFiniteBecomesZero) {
     zq_Light light(zq_PointLight);
     light.setAttenuation(-0.5, 5e-9, 2.0);
     EXPECT_EQ(light.getAttenuation(0), 0.0);
     EXPECT_EQ(light.getAttenuation(1), 0.0);
     EXPECT_EQ(light.getAttenuation(2), 2.0);
+    light.setAttenuation(std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN(), 1e300);
+    EXPECT_EQ(light.getAttenuation(0), 0.0);
+    EXPECT_EQ(light.getAttenuation(1), 0.0);
+    EXPECT_EQ(light.getAttenuation(2), 1e300);
 }
 
 TEST(Light, LightTypeIsStoredAsGiven) {
@@ -61,6 +66,8 @@ const SpotCase spotCases[] = {
     {"AboveRightAngleCutOffStaysAtRightAngle", 2.0, 2.0, rightAngle},
     {"FarAboveRightAngle", 100.0, 100.0, rightAngle},
     {"NotANumberBecomesZero", std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0},
+    {"InfinityBecomesZeroOrARightAngle", std::numeric_limits<double>::infinity(), 0.0, rightAngle},
+    {"MinusInfinityBecomesZero", -std::numeric_limits<double>::infinity(), 0.0, 0.0},
 };
 } // namespace
 
