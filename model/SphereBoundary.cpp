@@ -9,7 +9,17 @@ constexpr double stillMotion = 1e-8;
 } // namespace
 
 void zq_SphereBoundary::setRadius(double r) {
-    radius = r < -1e-8 ? 0.0 : r;
+    radius = r < -1e-8 || !std::isfinite(r) ? 0.0 : r;
+}
+
+void zq_SphereBoundary::setStartPosition(const zq_Vector& p) {
+    if (p.isFinite())
+        startCentre = p;
+}
+
+void zq_SphereBoundary::setEndPosition(const zq_Vector& p) {
+    if (p.isFinite())
+        endCentre = p;
 }
 
 bool zq_SphereBoundary::isInter(const zq_SphereBoundary& other) const {

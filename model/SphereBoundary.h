@@ -9,11 +9,12 @@ public:
     zq_SphereBoundary() = default;
     virtual ~zq_SphereBoundary() = default;
 
-    // A radius below -1e-8 is stored as 0.
+    // A radius below -1e-8, NaN or infinite, is stored as 0.
     void setRadius(double r);
     double getRadius() const { return radius; }
-    void setStartPosition(const zq_Vector& p) { startCentre = p; }
-    void setEndPosition(const zq_Vector& p) { endCentre = p; }
+    // A position that is not finite keeps the previous one.
+    void setStartPosition(const zq_Vector& p);
+    void setEndPosition(const zq_Vector& p);
     zq_Vector getStartPosition() const { return startCentre; }
     zq_Vector getEndPosition() const { return endCentre; }
 

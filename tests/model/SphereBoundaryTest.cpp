@@ -1,5 +1,7 @@
 #include "model/SphereBoundary.h"
 
+#include "tests/support/HostileValues.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +58,21 @@ TEST(SphereBoundary, RadiusBelowTheToleranceIsStoredAsZero) {
     EXPECT_EQ(boundary.getRadius(), 0.0);
     boundary.setRadius(2.5);
     EXPECT_EQ(boundary.getRadius(), 2.5);
+    for (const double undefined : {notANumber, infinity, -infinity}) {
+        boundary.setRadius(2.5);
+        boundary.setRadius(undefined);
+        EXPECT_EQ(boundary.getRadius(), 0.0);
+    }
+}
+
+TEST(SphereBoundary, PositionsThatAreNotFiniteKeepThePreviousOnes) {
+    zq_SphereBoundary boundary;
+    boundary.setStartPosition({1, 2, 3});
+    boundary.setEndPosition({4, 5, 6});
+    boundary.setStartPosition({notANumber, 0, 0});
+    boundary.setEndPosition({0, 0, infinity});
+    EXPECT_EQ(boundary.getStartPosition(), zq_Vector(1, 2, 3));
+    EXPECT_EQ(boundary.getEndPosition(), zq_Vector(4, 5, 6));
 }
 
 } // namespace
