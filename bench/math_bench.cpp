@@ -148,6 +148,45 @@ void generalInverseGlm(benchmark::State& state) {
     timeOverInputs(state, out, [&](int i) { out[i] = glm::inverse(in.generalGlm[i]); });
 }
 
+// Each inversion takes the previous one's result, so that no two overlap: the time per
+// inversion is the length of its dependent chain. The elimination with pivoting is a chain
+// of the four pivot choices, where glm's cofactors are not; this shows how much of the ratio
+// that chain sets.
+void generalInverseLatencyOurs(benchmark::State& state) {
+    zq_Matrix matrix = inputs().general[0];
+    for (auto _ : state) {
+        for (int i = 0; i < inputCount; ++i)
+            matrix.invert();
+        benchmark::DoNotOptimize(matrix);
+    }
+    state.SetItemsProcessed(state.iterations() * inputCount);
+}
+void generalInverseLatencyGlm(benchmark::State& state) {
+    glm::dmat4 matrix = inputs().generalGlm[0];
+    for (auto _ : state) {
+        for (int i = 0; i < inputCount; ++i)
+            matrix = glm::inverse(matrix);
+        benchmark::DoNotOptimize(matrix);
+    }
+    state.SetItemsProcessed(state.iterations() * inputCount);
+}
+
+// A chain of dependent additions: the unit in which the latencies above are printed, so that
+// they read as a count of operation latencies whatever the clock (an addition takes 3 cycles on
+// AMD Zen 3, 4 on most Intel cores).
+void additionLatency(benchmark::State& state) {
+    double sum = 1.0;
+    double step = 1e-300;
+    benchmark::DoNotOptimize(step);
+    for (auto _ : state) {
+        // Without reassociation the additions cannot be folded: they stay one chain.
+        for (int i = 0; i < inputCount; ++i)
+            sum += step;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * inputCount);
+}
+
 void normalizeOurs(benchmark::State& state) {
     const Inputs& in = inputs();
     std::vector<zq_Vector> out(inputCount);
@@ -208,6 +247,19 @@ void printRatios(const MedianReporter& medians) {
     if (rigid >= 0 && general >= 0)
         std::printf("%-36s %10.2f %10.2f %8.3f   (for reference)\n", "rigid inverse (glm::inverse)",
                     rigid / inputCount, general / inputCount, rigid / general);
+
+    const double chainOurs = medians.cpuNanoseconds("general_inverse_latency/ours");
+    const double chainGlm = medians.cpuNanoseconds("general_inverse_latency/glm");
+    const double addition = medians.cpuNanoseconds("addition_latency");
+    if (chainOurs >= 0 && chainGlm >= 0 && addition > 0) {
+        std::printf("\ngeneral inverse, one after another (ns and additions of latency per "
+                    "inversion; one addition %.3f ns)\n",
+                    addition / inputCount);
+        std::printf("%-36s %10.2f %10.2f %8.3f\n", "latency ours, glm", chainOurs / inputCount,
+                    chainGlm / inputCount, chainOurs / chainGlm);
+        std::printf("%-36s %10.1f %10.1f\n", "  in additions", chainOurs / addition,
+                    chainGlm / addition);
+    }
 }
 
 } // namespace
@@ -221,6 +273,9 @@ int main(int argc, char** argv) {
         {"rigid_inverse/glm_general", rigidInverseGlmGeneral},
         {"general_inverse/ours", generalInverseOurs},
         {"general_inverse/glm", generalInverseGlm},
+        {"general_inverse_latency/ours", generalInverseLatencyOurs},
+        {"general_inverse_latency/glm", generalInverseLatencyGlm},
+        {"addition_latency", additionLatency},
         {"normalize/ours", normalizeOurs},
         {"normalize/glm", normalizeGlm},
         {"slerp/ours", slerpOurs},
