@@ -43,18 +43,6 @@ double zq_Vector::scaledLength() const {
     return largest * std::sqrt(scaled.lengthSquared());
 }
 
-bool zq_Vector::normalizeLong() {
-    const double largest = largestMagnitude(x, y, z);
-    if (!std::isfinite(largest))
-        return false;
-    zq_Vector scaled(x / largest, y / largest, z / largest);
-    const double inverseLength = 1.0 / std::sqrt(scaled.lengthSquared());
-    x = scaled.x * inverseLength;
-    y = scaled.y * inverseLength;
-    z = scaled.z * inverseLength;
-    return true;
-}
-
 zq_Vector zq_Vector::projection(const zq_Vector& target) const {
     const double targetSquared = target.lengthSquared();
     if (targetSquared < zq_ProjectionTolerance)

@@ -105,8 +105,9 @@ public:
     // component that is not finite.
     bool normalize() {
         const double squared = lengthSquared();
-        if (squared >= zq_VectorTolerance && squared <= std::numeric_limits<double>::max())
-            [[likely]] {
+        if (squared < zq_VectorTolerance)
+            return false;
+        if (squared <= std::numeric_limits<double>::max()) [[likely]] {
             // One division instead of three; each component is within an ulp of x / length.
             const double inverseLength = 1.0 / std::sqrt(squared);
             x *= inverseLength;
@@ -114,9 +115,21 @@ public:
             z *= inverseLength;
             return true;
         }
-        if (squared < zq_VectorTolerance)
+        // The squared length overflowed, or a component is NaN or infinite. Divided by its
+        // largest component the squared length lies between 1 and 3. Written out here, without
+        // calls: a call in a caller's loop would make the compiler reload and spill around it.
+        const double ax = std::fabs(x);
+        const double ay = std::fabs(y);
+        const double az = std::fabs(z);
+        const double largest = ax > ay ? (ax > az ? ax : az) : (ay > az ? ay : az);
+        if (std::isnan(squared) || !(largest <= std::numeric_limits<double>::max()))
             return false;
-        return normalizeLong();
+        const zq_Vector scaled(x / largest, y / largest, z / largest);
+        const double scaledInverse = 1.0 / std::sqrt(scaled.lengthSquared());
+        x = scaled.x * scaledInverse;
+        y = scaled.y * scaledInverse;
+        z = scaled.z * scaledInverse;
+        return true;
     }
 
     // The part of this vector along target; the zero vector when target is (nearly) zero.
@@ -125,9 +138,8 @@ public:
     zq_Vector perpendicular(const zq_Vector& target) const;
 
 private:
-    // The slow paths, for a squared length that overflowed or is not a number.
+    // The slow path of length(), for a squared length that overflowed or is not a number.
     double scaledLength() const;
-    bool normalizeLong();
 };
 
 inline zq_FVector::zq_FVector(const zq_Vector& vector)
