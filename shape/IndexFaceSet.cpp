@@ -52,12 +52,8 @@ zq_IndexFaceSet::zq_IndexFaceSet() {
 
 bool zq_IndexFaceSet::allocate(std::int32_t newFaceCount, std::int32_t corners,
                                std::int32_t newVertexCount) {
-    try {
-        return allocateArrays(newFaceCount, corners, newVertexCount);
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("allocate");
-        return false;
-    }
+    return guarded("allocate",
+                   [&] { return allocateArrays(newFaceCount, corners, newVertexCount); });
 }
 
 bool zq_IndexFaceSet::allocateArrays(std::int32_t newFaceCount, std::int32_t corners,
@@ -175,7 +171,7 @@ bool zq_IndexFaceSet::buildMesh(const std::vector<zq_Vector>* vertexPositions,
         if (!fitsFloat(position))
             return false;
 
-    try {
+    return guarded("buildMesh", [&] {
         zq_IndexFaceSet built;
         if (!built.allocateArrays(static_cast<std::int32_t>(faces->size()),
                                   static_cast<std::int32_t>(corners),
@@ -196,18 +192,14 @@ bool zq_IndexFaceSet::buildMesh(const std::vector<zq_Vector>* vertexPositions,
         }
         swapGeometry(built);
         return true;
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("buildMesh");
-        return false;
-    }
+    });
 }
 
 void zq_IndexFaceSet::buildEdges() {
-    try {
+    guarded("buildEdges", [this] {
         buildEdgeList();
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("buildEdges");
-    }
+        return true;
+    });
 }
 
 void zq_IndexFaceSet::buildEdgeList() {
@@ -265,12 +257,12 @@ std::vector<std::int32_t> zq_IndexFaceSet::getFaceVertices(std::int32_t faceID) 
     if (corners == 0 || faceID < 0 || faceID >= faceCount)
         return {};
     const auto first = faceIndices.begin() + static_cast<std::ptrdiff_t>(faceID) * corners;
-    try {
-        return {first, first + corners};
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("getFaceVertices");
-        return {};
-    }
+    std::vector<std::int32_t> vertices;
+    guarded("getFaceVertices", [&] {
+        vertices.assign(first, first + corners);
+        return true;
+    });
+    return vertices;
 }
 
 zq_Vector zq_IndexFaceSet::getFaceNormal(std::int32_t faceID, std::int32_t order) const {
@@ -296,12 +288,11 @@ bool zq_IndexFaceSet::setVertexPos(std::int32_t vertexID, const zq_Vector& posit
     const auto vertex = static_cast<std::size_t>(index);
     // The mark makes "unless already listed" O(1) when many vertices move between updates.
     if (!movedMarks[vertex]) {
-        try {
-            movedVertices.push_back(static_cast<std::int32_t>(index));
-        } catch (const std::bad_alloc&) {
-            reportOutOfMemory("setVertexPos");
+        if (!guarded("setVertexPos", [&] {
+                movedVertices.push_back(static_cast<std::int32_t>(index));
+                return true;
+            }))
             return false;
-        }
         movedMarks[vertex] = 1;
     }
     positions[vertex] = position;
@@ -436,19 +427,17 @@ void zq_IndexFaceSet::discardNormals() {
 }
 
 void zq_IndexFaceSet::updateFaceNormals() {
-    try {
+    guarded("updateFaceNormals", [this] {
         refreshFaceNormals();
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("updateFaceNormals");
-    }
+        return true;
+    });
 }
 
 void zq_IndexFaceSet::updateVertexNormals() {
-    try {
+    guarded("updateVertexNormals", [this] {
         refreshVertexNormals();
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("updateVertexNormals");
-    }
+        return true;
+    });
 }
 
 void zq_IndexFaceSet::refreshFaceNormals() {

@@ -5,6 +5,7 @@
 #include "shape/ParserData.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // A polygonal shape whose faces all have three corners (triangles) or all four (quadrilaterals),
@@ -129,6 +130,17 @@ private:
     void refreshVertexNormals();
     // Exchanges everything but the palette, the attributes and the material mode.
     void swapGeometry(zq_IndexFaceSet& other) noexcept;
+    // Runs work (which returns whether it succeeded); when it runs out of memory, reports that
+    // under method and gives false. Work that changes the set only once everything it needs
+    // exists leaves it unchanged then.
+    template <typename Work> static bool guarded(const char* method, Work&& work) {
+        try {
+            return work();
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory(method);
+            return false;
+        }
+    }
     static void reportOutOfMemory(const char* method);
     static bool fitsFloat(const zq_Vector& v);
 

@@ -34,7 +34,7 @@ void zq_IndexFaceSet::makeBlock(double width, double height, double depth) {
         if (!fitsFloat(corners[vertex]))
             return;
     }
-    try {
+    guarded("makeBlock", [&] {
         zq_IndexFaceSet built;
         built.allocateArrays(6, 4, 8);
         for (std::size_t vertex = 0; vertex < 8; ++vertex)
@@ -45,17 +45,15 @@ void zq_IndexFaceSet::makeBlock(double width, double height, double depth) {
         built.buildEdgeList();
         built.modified = modified; // as after allocate, which leaves the flag alone
         swapGeometry(built);
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("makeBlock");
-    }
+        return true;
+    });
 }
 
 void zq_IndexFaceSet::makeSphere(std::int32_t division, double radius) {
-    try {
+    guarded("makeSphere", [&] {
         buildSphere(division, radius);
-    } catch (const std::bad_alloc&) {
-        reportOutOfMemory("makeSphere");
-    }
+        return true;
+    });
 }
 
 void zq_IndexFaceSet::buildSphere(std::int32_t division, double radius) {
