@@ -119,6 +119,10 @@ public:
     const std::vector<std::int32_t>& getMovedVertices() const { return movedVertices; }
     const std::vector<std::vector<std::int32_t>>& getAdjacency() const { return adjacency; }
 
+protected:
+    // makeBlock, telling whether it built the block (false: the set is unchanged).
+    bool buildBlock(double width, double height, double depth);
+
 private:
     // What the public operations do, throwing std::bad_alloc when memory runs out; each changes
     // the set only once everything it allocates exists.

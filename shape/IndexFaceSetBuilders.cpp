@@ -27,14 +27,18 @@ constexpr std::int32_t blockFaces[6][4] = {
 } // namespace
 
 void zq_IndexFaceSet::makeBlock(double width, double height, double depth) {
+    buildBlock(width, height, depth);
+}
+
+bool zq_IndexFaceSet::buildBlock(double width, double height, double depth) {
     zq_Vector corners[8];
     for (std::size_t vertex = 0; vertex < 8; ++vertex) {
         corners[vertex] = zq_Vector(unitBlock[vertex][0] * width, unitBlock[vertex][1] * height,
                                     unitBlock[vertex][2] * depth);
         if (!fitsFloat(corners[vertex]))
-            return;
+            return false;
     }
-    guarded("makeBlock", [&] {
+    return guarded("makeBlock", [&] {
         zq_IndexFaceSet built;
         built.allocateArrays(6, 4, 8);
         for (std::size_t vertex = 0; vertex < 8; ++vertex)

@@ -60,8 +60,10 @@ bool zq_TextureFaceSet::buildMesh(const std::vector<zq_Vector>* vertexPositions,
 }
 
 void zq_TextureFaceSet::makeBlock(double width, double height, double depth) {
-    // The plain block's positions and corners, each face then given vertices of its own.
-    zq_IndexFaceSet::makeBlock(width, height, depth);
+    // The plain block's positions and corners, each face then given vertices of its own. A
+    // refused block (sizes beyond the floats, or no memory) leaves the set as it was.
+    if (!buildBlock(width, height, depth))
+        return;
     zq_Vector corners[6][4];
     for (int face = 0; face < 6; ++face)
         for (int corner = 0; corner < 4; ++corner)

@@ -250,9 +250,8 @@ TEST_F(PickTest, HostileRequestsAreRefusedOrFindNothing) {
 }
 
 TEST_F(PickTest, BrokenGeometryIsPassedOver) {
-    zq_IndexFaceSet& poisoned = square(5);
-    poisoned.setVertexPos(2, zq_Vector(std::nan(""), 0, 0));
-    add(poisoned, {0, 0, -30});
+    // A NaN position is refused by the face set itself, so no shape carries one.
+    EXPECT_FALSE(square(5).setVertexPos(2, zq_Vector(std::nan(""), 0, 0)));
     zq_IndexFaceSet& flat = square(5);
     for (int vertex = 0; vertex < 4; ++vertex)
         flat.setVertexPos(vertex, zq_Vector(0, 0, 0));

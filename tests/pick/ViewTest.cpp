@@ -213,7 +213,8 @@ TEST(View, NothingIsAnsweredBeforeAProjectionOrForOneOpenGLRefuses) {
     EXPECT_TRUE(sameVector(point, zq_Vector(1, 1, 1)));
 
     const zq_Frustum flat(-1, 1, -1, 1, 0, 100); // a near plane at the eye
-    const zq_Frustum poisoned(nan, 1, -1, 1, 1, 100);
+    // A volume so thin that its matrix overflows (a NaN plane is kept out by the frustum itself).
+    const zq_Frustum poisoned(-1e-300, 1e-300, -1, 1, 1e300, 1e301);
     zq_View view;
     view.setProjection(&flat, width, height);
     EXPECT_TRUE(view.getProjectionMatrix() == zq_Matrix());

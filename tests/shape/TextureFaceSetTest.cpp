@@ -95,6 +95,21 @@ TEST(TextureFaceSet, RefusedDivisionsChangeNothing) {
     }
 }
 
+TEST(TextureFaceSet, BlockSizesThatAreNotFiniteAsFloatsChangeNothing) {
+    zq_TextureFaceSet shape;
+    shape.makeSphere(2, 1);
+    const int vertices = shape.getVertexCount();
+    const std::vector<zq_TexCoord> coordinates = shape.getTexCoords();
+    for (const double size : {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(), 1e39}) {
+        shape.makeBlock(1, size, 1);
+        EXPECT_EQ(shape.getVertexCount(), vertices) << size;
+        EXPECT_EQ(shape.getFaceKind(), 1);
+        ASSERT_TRUE(shape.hasTexCoords());
+        EXPECT_EQ(shape.getTexCoords()[5].s, coordinates[5].s);
+    }
+}
+
 TEST(TextureFaceSet, CoordinatesAreSetPerVertexAndRefusedOutsideOrNotFinite) {
     zq_TextureFaceSet shape;
     shape.makeBlock(1, 1, 1);
@@ -159,8 +174,10 @@ TEST(IndexFaceSet, BoundingSphereFollowsMovedVertices) {
     shape.setVertexPos(0, zq_Vector(11, 1, 1));
     ASSERT_TRUE(shape.getBoundingSphere(centre, radius));
     EXPECT_NEAR(centre.x, 5, 1e-7);
-    shape.setVertexPos(0, zq_Vector(std::nan(""), 1, 1));
-    EXPECT_FALSE(shape.getBoundingSphere(centre, radius));
+    // A NaN position is refused, so the sphere stays the last finite one.
+    EXPECT_FALSE(shape.setVertexPos(0, zq_Vector(std::nan(""), 1, 1)));
+    ASSERT_TRUE(shape.getBoundingSphere(centre, radius));
+    EXPECT_NEAR(centre.x, 5, 1e-7);
 }
 
 } // namespace
