@@ -2,15 +2,19 @@
 
 #include <cstdint>
 
-// The clock the frame pacing reads and sleeps on; tests substitute their own.
+// The clock the frame pacing reads and sleeps on; tests substitute their own. The pacing counts
+// its slots in whole milliseconds of this clock (microseconds / 1000, wrapping at 32 bits) and
+// wakes at a slot's time in one sleep.
 class zqut_Clock {
 public:
     virtual ~zqut_Clock() = default;
-    virtual std::uint32_t now() = 0;
-    virtual void sleep(std::uint32_t milliseconds) = 0;
+    // Microseconds since an arbitrary start; never goes back.
+    virtual std::uint64_t nowMicroseconds() = 0;
+    // Returns once nowMicroseconds() has reached the time, or soon after; at once when it has.
+    virtual void sleepUntil(std::uint64_t microseconds) = 0;
 };
 
-// The system's millisecond clock.
+// The system's monotonic clock.
 zqut_Clock& zqut_SystemClock();
 
 // Keeps a fixed number of frames per second. waitFrame sleeps until the frame's slot, or,
@@ -40,5 +44,8 @@ struct zqut_FrameRate {
     bool shouldDraw() const { return drawThisFrame; }
 
 private:
+    std::uint32_t milliseconds();
+    void sleepPast(std::uint32_t frameSlot);
+
     zqut_Clock& clock;
 };

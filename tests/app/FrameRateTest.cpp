@@ -4,18 +4,34 @@
 
 namespace {
 
-// Time passes only when the controller sleeps, or when a test moves it on.
+// Time passes only when the controller sleeps, or when a test moves it on. `time` is the
+// millisecond reading the controller sees; `fraction` the microseconds within it.
 class FakeClock : public zqut_Clock {
 public:
     explicit FakeClock(std::uint32_t start) : time(start) {}
-    std::uint32_t now() override { return time; }
-    void sleep(std::uint32_t milliseconds) override {
-        time += milliseconds;
-        slept += milliseconds;
+    std::uint64_t nowMicroseconds() override {
+        return static_cast<std::uint64_t>(time) * 1000u + fraction;
+    }
+    void sleepUntil(std::uint64_t microseconds) override {
+        ++sleeps;
+        microseconds -= wakeEarly;
+        wakeEarly = 0;
+        const std::uint64_t from = nowMicroseconds();
+        if (microseconds <= from)
+            return;
+        sleptMicroseconds += microseconds - from;
+        slept = static_cast<std::uint32_t>(sleptMicroseconds / 1000u);
+        time = static_cast<std::uint32_t>(microseconds / 1000u);
+        fraction = static_cast<std::uint32_t>(microseconds % 1000u);
     }
 
     std::uint32_t time;
+    std::uint32_t fraction = 0;
     std::uint32_t slept = 0;
+    std::uint64_t sleptMicroseconds = 0;
+    int sleeps = 0;
+    // The next sleep returns this many microseconds before its time, as after a signal.
+    std::uint32_t wakeEarly = 0;
 };
 
 TEST(FrameRate, FirstFrameStartsTheScheduleWithoutSleeping) {
@@ -49,6 +65,30 @@ TEST(FrameRate, AFrameCalledExactlyAtItsSlotStillSleeps) {
     clock.time = 33;
     rate.waitFrame();
     EXPECT_EQ(clock.slept, 1u);
+    EXPECT_TRUE(rate.shouldDraw());
+}
+
+TEST(FrameRate, WaitingIsOneSleepToTheStartOfTheMillisecondAfterTheSlot) {
+    FakeClock clock(0);
+    zqut_FrameRate rate(60, true, clock);
+    rate.waitFrame();
+    clock.time = 20;
+    clock.fraction = 400;
+    rate.waitFrame(); // slot 33
+    EXPECT_EQ(clock.sleeps, 1);
+    EXPECT_EQ(clock.sleptMicroseconds, 13600u);
+    EXPECT_EQ(clock.time, 34u);
+    EXPECT_EQ(clock.fraction, 0u);
+}
+
+TEST(FrameRate, AnEarlyWakeSleepsAgainUntilTheSlotIsPast) {
+    FakeClock clock(0);
+    zqut_FrameRate rate(60, true, clock);
+    rate.waitFrame();
+    clock.wakeEarly = 1500; // wakes at 32.5 ms, still within the slot
+    rate.waitFrame();
+    EXPECT_EQ(clock.sleeps, 2);
+    EXPECT_EQ(clock.time, 34u);
     EXPECT_TRUE(rate.shouldDraw());
 }
 
@@ -116,6 +156,22 @@ TEST(FrameRate, NewRateChangesTheIntervalButNotTheSchedule) {
     EXPECT_FLOAT_EQ(rate.interval, 1000.0f / 30.0f);
     rate.waitFrame();
     EXPECT_EQ(clock.time, 67u); // frame 2 of the same base: trunc(66.67) + 1
+}
+
+// Rates the application never sets: none of them may hang a frame or convert an infinite
+// slot time (rate 0) into an integer.
+TEST(FrameRate, ExtremeRatesNeverWait) {
+    for (const int extreme : {0, -1, 2147483647, -2147483647 - 1}) {
+        for (const bool skipping : {true, false}) {
+            FakeClock clock(1000);
+            zqut_FrameRate rate(extreme, skipping, clock);
+            for (int frame = 0; frame < 5; ++frame) {
+                clock.time += 1;
+                rate.waitFrame();
+            }
+            EXPECT_EQ(clock.sleeps, 0) << "rate " << extreme << " skipping " << skipping;
+        }
+    }
 }
 
 } // namespace
