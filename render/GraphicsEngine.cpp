@@ -88,8 +88,9 @@ void zq_GraphicsEngine::initGL() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_ALPHA_TEST);
     glEnable(GL_NORMALIZE);
-    glEnable(GL_POINT_SMOOTH);
-    glEnable(GL_LINE_SMOOTH);
+    // Point and line smoothing are switched on by their drawers around their own draw calls:
+    // they change only points and lines, and on Mesa's software rasteriser either of them left
+    // on beside the polygon offset below sends every triangle down a slow path.
     glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -49,6 +49,7 @@ void zq_LineDraw::drawLines(const zq_Model& model) {
     const auto& faces = static_cast<const zq_IndexFaceSet&>(*shape);
     const auto& positions = faces.getPositions();
     const auto& edges = faces.getEdges();
+    glEnable(GL_LINE_SMOOTH);
     if (arrayMode) {
         glEnableClientState(GL_VERTEX_ARRAY);
         // Arrays left enabled by the face drawer may point into another shape's smaller set.
@@ -62,6 +63,8 @@ void zq_LineDraw::drawLines(const zq_Model& model) {
             glVertex3fv(&positions[vertex].x);
         glEnd();
     }
+    // Left on, it would slow down the faces drawn next (see initGL).
+    glDisable(GL_LINE_SMOOTH);
     ZQ_GL_CHECK("drawLines");
 }
 
@@ -83,6 +86,7 @@ void zq_LineDraw::drawLineShape(const zq_Model& model, zq_Line& shape) {
 
     if (!perEdge)
         glColor4fv(color);
+    glEnable(GL_LINE_SMOOTH);
     int previous = -2;
     const auto drawEdge = [&](const zq_Edge* edge) {
         if (!edge)
@@ -107,4 +111,5 @@ void zq_LineDraw::drawLineShape(const zq_Model& model, zq_Line& shape) {
         for (const zq_Edge* edge : edges)
             drawEdge(edge);
     }
+    glDisable(GL_LINE_SMOOTH);
 }

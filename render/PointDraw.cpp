@@ -22,6 +22,7 @@ void zq_PointDraw::drawPoints(const zq_Model& model) {
     const int vertexCount = faces.getVertexCount();
     if (vertexCount <= 0)
         return;
+    glEnable(GL_POINT_SMOOTH);
     if (arrayMode) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
@@ -34,5 +35,7 @@ void zq_PointDraw::drawPoints(const zq_Model& model) {
             glVertex3fv(&positions[vertex].x);
         glEnd();
     }
+    // Left on, it would slow down the faces drawn next (see initGL).
+    glDisable(GL_POINT_SMOOTH);
     ZQ_GL_CHECK("drawPoints");
 }

@@ -477,6 +477,40 @@ TEST_F(RenderTest, FaceSetEdgesAndPointsAreDrawnInTheirColours) {
     EXPECT_TRUE(near(centre(), 0, 0, 0)) << "no faces: " << describe(centre());
 }
 
+// A smooth line writes its coverage into alpha, partly covered pixels at its sides; a smooth
+// point is round, a rough one square. Smoothing left on after them would slow down every face
+// drawn next.
+TEST_F(RenderTest, LinesAndPointsAreSmoothedAndSmoothingEndsWithThem) {
+    zq_IndexFaceSet block;
+    block.makeBlock(2, 2, 2);
+    zq_Model model(&block);
+    model.glMoveTo(0, 0, -10);
+    model.glAngle(0.3, 0.2, 0.1);
+    model.setLineColor(0.0f, 1.0f, 0.0f);
+    model.setPointColor(1.0f, 0.0f, 0.0f);
+    model.setSize(6.0);
+    scene.addModel(&model);
+    const auto count = [&](auto&& counted) {
+        int pixelCount = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                pixelCount += counted(at(x, y));
+        return pixelCount;
+    };
+
+    model.setDrawMode(zq_DrawPoints);
+    draw();
+    const int red = count([](Pixel p) { return p.r > 128; });
+    EXPECT_GT(red, 8 * 20) << "eight points, none of them hidden";
+    EXPECT_LT(red, 8 * 32) << "round, not 6 x 6 squares";
+    EXPECT_FALSE(glIsEnabled(GL_POINT_SMOOTH));
+
+    model.setDrawMode(zq_DrawLines | zq_DrawFaces);
+    draw();
+    EXPECT_GT(count([](Pixel p) { return p.g > 0 && p.a > 0 && p.a < 255; }), 10);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+}
+
 TEST_F(RenderTest, ChildIsDrawnWhereItsParentPutsIt) {
     zq_Model parent;
     parent.glMoveTo(0, 0, -10);
