@@ -27,3 +27,25 @@ TEST(OffscreenGL, ClearColourReadsBackTopDown) {
     ASSERT_NE(renderer, nullptr);
     EXPECT_NE(std::string(renderer).find("llvmpipe"), std::string::npos) << renderer;
 }
+
+TEST(OffscreenGL, TwoContextsKeepTheirOwnPicturesAndStateAcrossSwitches) {
+    OffscreenGL first(4, 4);
+    OffscreenGL second(4, 4);
+    ASSERT_TRUE(first.ok() && second.ok()) << first.problem() << second.problem();
+    ASSERT_TRUE(first.makeCurrent());
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    first.release();
+    ASSERT_TRUE(second.makeCurrent());
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "a fresh context starts at OpenGL's defaults";
+    EXPECT_EQ(second.readPixels()[2], 255);
+
+    ASSERT_TRUE(first.makeCurrent());
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    const auto pixels = first.readPixels();
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[2], 0);
+}

@@ -26,9 +26,20 @@ OffscreenGL::OffscreenGL(int width, int height) : pixelWidth(width), pixelHeight
         failure = "eglBindAPI(EGL_OPENGL_API) failed";
         return;
     }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8,
-                                       EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                       EGL_DEPTH_SIZE, 24, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
+                                       EGL_DEPTH_SIZE,
+                                       24,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
@@ -46,8 +57,7 @@ OffscreenGL::OffscreenGL(int width, int height) : pixelWidth(width), pixelHeight
     surface = eglSurface;
     const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    EGLContext eglContext =
-        eglCreateContext(eglDisplay, config, EGL_NO_CONTEXT, contextAttributes);
+    EGLContext eglContext = eglCreateContext(eglDisplay, config, EGL_NO_CONTEXT, contextAttributes);
     if (eglContext == EGL_NO_CONTEXT) {
         failure = "eglCreateContext failed";
         return;
@@ -71,6 +81,15 @@ OffscreenGL::~OffscreenGL() {
         eglDestroySurface(display, surface);
     // The display stays initialised: terminating it unloads Mesa's driver, whose
     // process-lifetime allocations would then show up as leaks of an unknown module.
+}
+
+bool OffscreenGL::makeCurrent() const {
+    return context && eglMakeCurrent(display, surface, surface, context);
+}
+
+void OffscreenGL::release() const {
+    if (display)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 std::vector<std::uint8_t> OffscreenGL::readPixels() const {

@@ -5,7 +5,8 @@
 #include <vector>
 
 // An OpenGL compatibility context without any window: Mesa's surfaceless EGL platform with
-// a pbuffer of the given size. The context is current while the object lives.
+// a pbuffer of the given size. The context is current from construction on, until another one
+// is made current.
 class OffscreenGL {
 public:
     OffscreenGL(int width, int height);
@@ -17,6 +18,10 @@ public:
     bool ok() const { return context != nullptr; }
     const std::string& problem() const { return failure; }
     int width() const { return pixelWidth; }
+    // Makes this context current again, after another one was; false when that fails.
+    bool makeCurrent() const;
+    // Leaves no EGL context current on this thread, so that another API's context may be.
+    void release() const;
     int height() const { return pixelHeight; }
 
     // The colour buffer as RGBA bytes, rows from the top of the picture down.
