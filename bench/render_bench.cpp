@@ -1,14 +1,21 @@
-// The renderer's own cost per frame: the same scene of 1, 100 and 2,000 lit, smooth spheres
-// drawn in one offscreen context through the engine and through a minimal loop of plain OpenGL
-// calls on the same arrays, printed as engine / plain (1 means no cost beyond OpenGL's).
+// The renderer against independent references: the same lit, smooth spheres (1 to 5,000 of
+// them, in a grid facing the camera) drawn by the engine, by a plain OpenGL loop, by
+// OpenSceneGraph and by Irrlicht, each in a context of its own, with the same arrays, light,
+// material and back-face culling. Printed as engine / peer (below 1: the engine is faster).
 //
-// The plain loop does only what the picture needs each frame: clear, the camera, the light's
-// direction, and per model its matrix, its material, its arrays and one glDrawElements. Light
-// colours, switches and the projection stay set from the first frame, as they would in a
-// hand-written program. Both pictures are compared once, pixel by pixel. Every timed frame ends
-// with glFinish, so that the rasteriser's work (llvmpipe, on the CPU) is counted. Engine and
-// plain frames alternate, in alternating order, so that both see the same load on the machine.
+// Every timed frame ends with glFinish, so that the rasteriser's work (llvmpipe, on the CPU) is
+// counted. In each round every side draws one frame, the order turning by one side each round,
+// so that all sides meet the same load; a ratio is the median over the rounds of the engine's
+// frame against the peer's frame of the same round. Before timing, each side's picture is
+// compared with the engine's. The Irrlicht side needs an X display (Xvfb will do); without one
+// it is left out.
+//
+// The results also go to render_bench.json (Google Benchmark's JSON, counters per repetition)
+// unless --benchmark_out names another file.
 
+#include "bench/peers/IrrlichtPeer.h"
+#include "bench/peers/OsgPeer.h"
+#include "bench/peers/PlainPeer.h"
 #include "bench/support/MedianReporter.h"
 #include "model/Model.h"
 #include "render/GraphicsEngine.h"
@@ -19,19 +26,19 @@
 #include "tools/offscreen/OffscreenGL.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -39,20 +46,43 @@ namespace {
 constexpr int width = 800;
 constexpr int height = 600;
 constexpr int repetitions = 3;
-constexpr double targetRatio = 1.05;
+constexpr double targetPlain = 1.05;
+constexpr double targetPeer = 1.0;
 constexpr double sphereRadius = 10.0;
 constexpr double spacing = 25.0;
+constexpr int curve[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
+constexpr int table[] = {1, 100, 2000};
+// A pixel differs when a channel is off by more than this: the peers round material colours
+// (Irrlicht keeps them in 8 bits) and matrices (single precision) differently.
+constexpr int channelTolerance = 3;
+// The same content: at most this share of the pixels differs (edges of spheres rounded a
+// little differently).
+constexpr double differingShare = 0.002;
 
-OffscreenGL* context = nullptr;
-// One engine for the process, as the game has one window: a second attach would start a new
-// context generation.
-zq_GraphicsEngine* engine = nullptr;
+enum Side { engineSide, plainSide, osgSide, irrlichtSide, sideCount };
+constexpr const char* sideNames[sideCount] = {"engine", "plain", "osg", "irrlicht"};
 
 // A row-major matrix as OpenGL's column-major array.
 void toColumns(const zq_OrthoMatrix& matrix, double columns[16]) {
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             columns[4 * column + row] = matrix.m[4 * row + column];
+}
+
+void copyColour(const zq_Color& colour, float target[4]) {
+    std::memcpy(target, colour.data(), 4 * sizeof(float));
+}
+
+// gluPerspective's matrix, computed as GLU does.
+void perspective(double fovyDegrees, double aspect, double near, double far, double columns[16]) {
+    const double radians = fovyDegrees / 2 * std::numbers::pi / 180;
+    const double cotangent = std::cos(radians) / std::sin(radians);
+    std::fill(columns, columns + 16, 0.0);
+    columns[0] = cotangent / aspect;
+    columns[5] = cotangent;
+    columns[10] = -(far + near) / (far - near);
+    columns[11] = -1;
+    columns[14] = -2 * near * far / (far - near);
 }
 
 // Amber spheres in a grid facing the camera, which sits far enough back to see all of them, and
@@ -72,6 +102,7 @@ public:
         for (int i = 0; i < count; ++i) {
             shapes.push_back(std::make_unique<zq_IndexFaceSet>());
             shapes.back()->makeSphere(8, sphereRadius);
+            shapes.back()->updateVertexNormals();
             models.push_back(std::make_unique<zq_Model>(shapes.back().get()));
             zq_Model& model = *models.back();
             model.setSmoothMode(true);
@@ -89,65 +120,41 @@ public:
         scene.setCamera(&camera);
     }
 
-    void drawEngine() {
-        engine->drawFrame(false);
-        glFinish();
-    }
-
-    // The state a hand-written program sets once.
-    void preparePlain() {
-        glViewport(0, 0, width, height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(40.0, static_cast<double>(width) / height, 1.0, 6000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glClearColor(0.3f, 0.6f, 0.8f, 1.0f);
-        glDisable(GL_BLEND);
-        glDisable(GL_FOG);
-        for (int i = 1; i < 8; ++i)
-            glDisable(GL_LIGHT0 + i);
-        const zq_Material& colours = lightModel.getMaterial();
-        glLightfv(GL_LIGHT0, GL_AMBIENT, colours.getAmbient().data());
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, colours.getDiffuse().data());
-        glLightfv(GL_LIGHT0, GL_SPECULAR, colours.getSpecular().data());
-        glEnable(GL_LIGHT0);
-        glEnable(GL_LIGHTING);
-        glShadeModel(GL_SMOOTH);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-
-    void drawPlain() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        double columns[16];
-        toColumns(camera.getInvBaseMatrix(), columns);
-        // The engine keeps its own view below the stack's top.
-        glPushMatrix();
-        glLoadMatrixd(columns);
-        const zq_Vector d = lightModel.getVec();
-        const float direction[4] = {static_cast<float>(-d.x), static_cast<float>(-d.y),
-                                    static_cast<float>(-d.z), 0.0f};
-        glLightfv(GL_LIGHT0, GL_POSITION, direction);
-        for (const auto& model : models) {
-            const auto& shape = static_cast<const zq_IndexFaceSet&>(*model->getShape());
-            const zq_Material& material = model->getMaterial();
-            glPushMatrix();
-            toColumns(model->getBaseMatrix(), columns);
-            glMultMatrixd(columns);
-            glMaterialfv(GL_FRONT, GL_AMBIENT, material.getAmbient().data());
-            glMaterialfv(GL_FRONT, GL_DIFFUSE, material.getDiffuse().data());
-            glMaterialfv(GL_FRONT, GL_SPECULAR, material.getSpecular().data());
-            glMaterialfv(GL_FRONT, GL_EMISSION, material.getEmission().data());
-            glMaterialf(GL_FRONT, GL_SHININESS, static_cast<float>(material.getShininess()));
-            glVertexPointer(3, GL_FLOAT, 0, shape.getPositions().data());
-            glNormalPointer(GL_FLOAT, 0, shape.getVertexNormals().data());
-            glDrawElements(GL_TRIANGLES, 3 * shape.getFaceCount(), GL_UNSIGNED_INT,
-                           shape.getFaceIndices().data());
-            glPopMatrix();
+    // The same scene in plain arrays, for the other sides.
+    PeerScene peerScene() const {
+        PeerScene peer{};
+        peer.width = width;
+        peer.height = height;
+        copyColour(zq_Color(0.3f, 0.6f, 0.8f, 1.0f), peer.background);
+        toColumns(camera.getInvBaseMatrix(), peer.view);
+        perspective(40.0, static_cast<double>(width) / height, 1.0, 6000.0, peer.projection);
+        const zq_Vector d = lightModel.getInhVec();
+        const float position[4] = {static_cast<float>(-d.x), static_cast<float>(-d.y),
+                                   static_cast<float>(-d.z), 0.0f};
+        std::memcpy(peer.lightPosition, position, sizeof position);
+        const zq_Material& lightColours = lightModel.getMaterial();
+        copyColour(lightColours.getAmbient(), peer.lightAmbient);
+        copyColour(lightColours.getDiffuse(), peer.lightDiffuse);
+        copyColour(lightColours.getSpecular(), peer.lightSpecular);
+        copyColour(zq_Color(0.2f, 0.2f, 0.2f, 1.0f), peer.globalAmbient);
+        const zq_Material& material = models.front()->getMaterial();
+        copyColour(material.getAmbient(), peer.ambient);
+        copyColour(material.getDiffuse(), peer.diffuse);
+        copyColour(material.getSpecular(), peer.specular);
+        copyColour(material.getEmission(), peer.emission);
+        peer.shininess = static_cast<float>(material.getShininess());
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            const zq_IndexFaceSet& shape = *shapes[i];
+            PeerMesh mesh{};
+            mesh.positions = &shape.getPositions().front().x;
+            mesh.normals = &shape.getVertexNormals().front().x;
+            mesh.vertexCount = static_cast<int>(shape.getPositions().size());
+            mesh.indices = reinterpret_cast<const std::uint32_t*>(shape.getFaceIndices().data());
+            mesh.indexCount = 3 * shape.getFaceCount();
+            toColumns(models[i]->getBaseMatrix(), mesh.transform);
+            peer.meshes.push_back(mesh);
         }
-        glPopMatrix();
-        glFinish();
+        return peer;
     }
 
     zq_Scene scene;
@@ -160,13 +167,48 @@ private:
     std::vector<std::unique_ptr<zq_Model>> models;
 };
 
-// Pixels whose colour differs in any channel.
-long differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+// The engine in its context of its own. One engine for the process, as the game has one
+// window: a second attach would start a new context generation.
+class EnginePeer final : public RenderPeer {
+public:
+    EnginePeer() : context(width, height) {
+        if (!context.ok())
+            return;
+        engine.attach(width, height);
+        engine.initGL();
+        context.release();
+    }
+
+    void show(zq_DisplayLink* link) { engine.setDisplayLink(link); }
+    bool ok() const override { return context.ok(); }
+    const std::string& problem() const override { return context.problem(); }
+    void makeCurrent() override { context.makeCurrent(); }
+    void release() override { context.release(); }
+    void drawFrame() override {
+        engine.drawFrame(false);
+        glFinish();
+    }
+    std::vector<std::uint8_t> readPixels() override { return context.readPixels(); }
+
+private:
+    OffscreenGL context;
+    zq_GraphicsEngine engine;
+};
+
+EnginePeer* enginePeer = nullptr;
+
+// Share of the pixels that differ beyond the tolerance in any colour channel.
+double differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size() || a.empty())
+        return 1.0;
     long count = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-        if (!std::equal(&a[i], &a[i] + 3, &b[i]))
-            ++count;
-    return count;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            if (std::abs(a[i + channel] - b[i + channel]) > channelTolerance) {
+                ++count;
+                break;
+            }
+    return static_cast<double>(count) / static_cast<double>(a.size() / 4);
 }
 
 // Lit pixels that are not background: proves that the spheres are on the picture at all.
@@ -180,127 +222,214 @@ long spherePixels(const std::vector<std::uint8_t>& picture) {
 }
 
 double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+bool savePicture(const std::vector<std::uint8_t>& pixels, const std::string& path) {
+    const std::string command = "/usr/bin/convert -size " + std::to_string(width) + "x" +
+                                std::to_string(height) + " -depth 8 rgba:- '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "w");
+    if (!pipe)
+        return false;
+    const bool written = fwrite(pixels.data(), 1, pixels.size(), pipe) == pixels.size();
+    return pclose(pipe) == 0 && written;
+}
+
 void frames(benchmark::State& state) {
-    Stage stage(static_cast<int>(state.range(0)));
-    engine->setDisplayLink(&stage.scene);
-    stage.preparePlain();
-    // First frames build llvmpipe's shaders for this state; neither side pays for them later.
-    for (int i = 0; i < 3; ++i) {
-        stage.drawEngine();
-        stage.drawPlain();
+    const int count = static_cast<int>(state.range(0));
+    Stage stage(count);
+    const PeerScene peerScene = stage.peerScene();
+    enginePeer->show(&stage.scene);
+    PlainPeer plain(peerScene);
+    OsgPeer osg(peerScene);
+    IrrlichtPeer irrlicht(peerScene);
+    std::array<RenderPeer*, sideCount> sides = {enginePeer, &plain, &osg, &irrlicht};
+    for (RenderPeer* side : sides) {
+        if (side == &irrlicht && !side->ok()) {
+            static bool told = false;
+            if (!told)
+                std::fprintf(stderr, "Irrlicht left out: %s\n", side->problem().c_str());
+            told = true;
+            continue;
+        }
+        if (!side->ok()) {
+            state.SkipWithError(side->problem().c_str());
+            return;
+        }
     }
-    // The pictures as the timed loop draws them: a plain frame after an engine frame and after a
-    // plain one.
-    stage.drawEngine();
-    const std::vector<std::uint8_t> enginePicture = context->readPixels();
-    stage.drawPlain();
-    const std::vector<std::uint8_t> plainPicture = context->readPixels();
-    stage.drawPlain();
-    const long differing = std::max(differingPixels(enginePicture, plainPicture),
-                                    differingPixels(enginePicture, context->readPixels()));
-    if (differing > 0) {
-        const std::string count = std::to_string(state.range(0));
-        stage.drawEngine();
-        context->savePng("render_bench_engine_" + count + ".png");
-        stage.drawPlain();
-        context->savePng("render_bench_plain_" + count + ".png");
+    const auto running = [&](int side) { return sides[side]->ok(); };
+
+    // First frames build llvmpipe's shaders for each side's state; none pays for them later.
+    std::array<std::vector<std::uint8_t>, sideCount> pictures;
+    for (int side = 0; side < sideCount; ++side) {
+        if (!running(side))
+            continue;
+        sides[side]->makeCurrent();
+        for (int frame = 0; frame < 3; ++frame)
+            sides[side]->drawFrame();
+        pictures[side] = sides[side]->readPixels();
+        sides[side]->release();
     }
-    if (spherePixels(plainPicture) == 0) {
-        state.SkipWithError("the spheres are not on the picture");
+    if (spherePixels(pictures[engineSide]) == 0) {
+        state.SkipWithError("the spheres are not on the engine's picture");
         return;
+    }
+    for (int side = plainSide; side < sideCount; ++side) {
+        if (!running(side))
+            continue;
+        const double share = differingPixels(pictures[engineSide], pictures[side]);
+        state.counters[std::string(sideNames[side]) + "_differing"] = share;
+        if (share > differingShare) {
+            for (const int saved : {static_cast<int>(engineSide), side})
+                savePicture(pictures[saved], "render_bench_" + std::string(sideNames[saved]) + "_" +
+                                                 std::to_string(count) + ".png");
+        }
     }
 
     using Clock = std::chrono::steady_clock;
-    std::vector<double> engineSeconds;
-    std::vector<double> plainSeconds;
-    bool engineFirst = true;
+    std::array<std::vector<double>, sideCount> seconds;
+    int first = 0;
     for (auto _ : state) {
-        for (int side = 0; side < 2; ++side) {
-            const bool drawEngine = (side == 0) == engineFirst;
+        for (int turn = 0; turn < sideCount; ++turn) {
+            const int side = (first + turn) % sideCount;
+            if (!running(side))
+                continue;
+            sides[side]->makeCurrent();
             const Clock::time_point start = Clock::now();
-            if (drawEngine)
-                stage.drawEngine();
-            else
-                stage.drawPlain();
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            (drawEngine ? engineSeconds : plainSeconds).push_back(seconds);
+            sides[side]->drawFrame();
+            seconds[side].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            sides[side]->release();
         }
-        engineFirst = !engineFirst;
+        first = (first + 1) % sideCount;
     }
-    engine->setDisplayLink(nullptr);
-    const double engineMedian = median(engineSeconds);
-    const double plainMedian = median(plainSeconds);
-    state.counters["engine_ms"] = engineMedian * 1e3;
-    state.counters["plain_ms"] = plainMedian * 1e3;
-    // Each engine frame against the plain frame next to it in time: both met the same load.
-    std::vector<double> pairRatios;
-    for (std::size_t i = 0; i < engineSeconds.size() && i < plainSeconds.size(); ++i)
-        pairRatios.push_back(engineSeconds[i] / plainSeconds[i]);
-    state.counters["engine/plain"] = median(pairRatios);
-    state.counters["differing_pixels"] = static_cast<double>(differing);
+    enginePeer->show(nullptr);
+    for (int side = 0; side < sideCount; ++side) {
+        if (!running(side))
+            continue;
+        state.counters[std::string(sideNames[side]) + "_ms"] = median(seconds[side]) * 1e3;
+        if (side == engineSide)
+            continue;
+        std::vector<double> ratios;
+        for (std::size_t round = 0; round < seconds[side].size(); ++round)
+            ratios.push_back(seconds[engineSide][round] / seconds[side][round]);
+        state.counters[std::string("engine/") + sideNames[side]] = median(ratios);
+    }
+}
+
+// Rounds per repetition: about a second of drawing per side, at least three.
+int roundsFor(int spheres) {
+    return std::clamp(static_cast<int>(1000.0 / (1.0 + 0.1 * spheres)), 3, 300);
+}
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+    bool present = false;
+};
+
+Spread spreadOf(const MedianReporter& reporter, int spheres, const std::string& counter) {
+    std::vector<double> values;
+    for (const auto& run : reporter.counters("frame/spheres:" + std::to_string(spheres))) {
+        const auto found = run.find(counter);
+        if (found != run.end())
+            values.push_back(found->second);
+    }
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {median(values), values.front(), values.back(), true};
+}
+
+void printSummary(const MedianReporter& reporter) {
+    std::printf("\nSummary (%s, %d x %d; per size the median of %d repetitions, lowest ... "
+                "highest)\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), width, height,
+                repetitions);
+    std::printf("  %7s", "spheres");
+    for (int side = plainSide; side < sideCount; ++side)
+        std::printf("  %26s", ("engine/" + std::string(sideNames[side])).c_str());
+    std::printf("\n");
+    for (const int spheres : table) {
+        std::printf("  %7d", spheres);
+        for (int side = plainSide; side < sideCount; ++side) {
+            const Spread ratio =
+                spreadOf(reporter, spheres, "engine/" + std::string(sideNames[side]));
+            const Spread differing =
+                spreadOf(reporter, spheres, std::string(sideNames[side]) + "_differing");
+            if (!ratio.present) {
+                std::printf("  %26s", "-");
+                continue;
+            }
+            const double target = side == plainSide ? targetPlain : targetPeer;
+            const bool same = differing.high <= differingShare;
+            std::printf("  %5.3f (%5.3f...%5.3f) %-6s", ratio.median, ratio.low, ratio.high,
+                        !same                    ? "DIFFER"
+                        : ratio.median <= target ? "met"
+                                                 : "MISSED");
+        }
+        std::printf("\n");
+    }
+    std::printf("  (targets: engine/plain <= %.2f, engine/osg and engine/irrlicht <= %.2f, "
+                "pictures the same)\n",
+                targetPlain, targetPeer);
+
+    std::printf("\nFrame time against spheres (median ms of %d repetitions)\n", repetitions);
+    std::printf("  %7s", "spheres");
+    for (const char* name : sideNames)
+        std::printf(" %10s", name);
+    std::printf("\n");
+    for (const int spheres : curve) {
+        if (!spreadOf(reporter, spheres, "engine_ms").present)
+            continue;
+        std::printf("  %7d", spheres);
+        for (const char* name : sideNames) {
+            const Spread time = spreadOf(reporter, spheres, std::string(name) + "_ms");
+            if (time.present)
+                std::printf(" %10.3f", time.median);
+            else
+                std::printf(" %10s", "-");
+        }
+        std::printf("\n");
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    OffscreenGL gl(width, height);
-    if (!gl.ok()) {
-        std::fprintf(stderr, "no offscreen OpenGL context: %s\n", gl.problem().c_str());
+    EnginePeer engine;
+    if (!engine.ok()) {
+        std::fprintf(stderr, "no offscreen OpenGL context: %s\n", engine.problem().c_str());
         return 1;
     }
-    context = &gl;
-    zq_GraphicsEngine graphicsEngine;
-    graphicsEngine.attach(width, height);
-    graphicsEngine.initGL();
-    engine = &graphicsEngine;
+    enginePeer = &engine;
 
-    // Pairs of frames per repetition: some seconds of drawing for each count.
-    for (const auto& [spheres, pairs] :
-         {std::pair{1, 2000}, std::pair{100, 200}, std::pair{2000, 40}})
+    for (const int spheres : curve)
         benchmark::RegisterBenchmark("frame", frames)
             ->ArgName("spheres")
             ->Arg(spheres)
-            ->Iterations(pairs)
+            ->Iterations(roundsFor(spheres))
             ->Repetitions(repetitions)
             ->UseRealTime() // the rasteriser's threads work while this one waits in glFinish
             ->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Our JSON file first: a --benchmark_out given on the command line comes later and wins.
+    char out[] = "--benchmark_out=render_bench.json";
+    char format[] = "--benchmark_out_format=json";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, {out, format});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    std::printf("\nSummary (%s, %d x %d; median frame times and median ratio of neighbouring "
-                "frames, then the median of %d repetitions)\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), width, height,
-                repetitions);
-    std::printf("  %8s %12s %12s %14s %10s\n", "spheres", "engine ms", "plain ms", "engine/plain",
-                "pixels");
-    for (const int spheres : {1, 100, 2000}) {
-        const auto& runs = reporter.counters("frame/spheres:" + std::to_string(spheres));
-        if (runs.empty())
-            continue; // filtered out on the command line
-        const auto middle = [&](const char* name) {
-            std::vector<double> values;
-            for (const auto& run : runs)
-                values.push_back(run.at(name));
-            return median(values);
-        };
-        const double ratio = middle("engine/plain");
-        double differing = 0;
-        for (const auto& run : runs)
-            differing = std::max(differing, run.at("differing_pixels"));
-        std::printf("  %8d %12.3f %12.3f %14.3f %10s  %s\n", spheres, middle("engine_ms"),
-                    middle("plain_ms"), ratio, differing == 0 ? "same" : "DIFFER",
-                    ratio <= targetRatio && differing == 0 ? "met" : "MISSED");
-    }
-    std::printf("  (target: engine/plain <= %.2f, the same picture)\n", targetRatio);
+    engine.makeCurrent();
+    printSummary(reporter);
     return 0;
 }
