@@ -229,16 +229,6 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool savePicture(const std::vector<std::uint8_t>& pixels, const std::string& path) {
-    const std::string command = "/usr/bin/convert -size " + std::to_string(width) + "x" +
-                                std::to_string(height) + " -depth 8 rgba:- '" + path + "'";
-    FILE* pipe = popen(command.c_str(), "w");
-    if (!pipe)
-        return false;
-    const bool written = fwrite(pixels.data(), 1, pixels.size(), pipe) == pixels.size();
-    return pclose(pipe) == 0 && written;
-}
-
 void frames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Stage stage(count);
@@ -285,8 +275,9 @@ void frames(benchmark::State& state) {
         state.counters[std::string(sideNames[side]) + "_differing"] = share;
         if (share > differingShare) {
             for (const int saved : {static_cast<int>(engineSide), side})
-                savePicture(pictures[saved], "render_bench_" + std::string(sideNames[saved]) + "_" +
-                                                 std::to_string(count) + ".png");
+                OffscreenGL::writePng(pictures[saved], width, height,
+                                      "render_bench_" + std::string(sideNames[saved]) + "_" +
+                                          std::to_string(count) + ".png");
         }
     }
 

@@ -1,11 +1,12 @@
 #include "bench/peers/IrrlichtPeer.h"
 
+#include "tools/offscreen/OffscreenGL.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include <irrlicht/irrlicht.h>
 
@@ -156,13 +157,6 @@ void IrrlichtPeer::drawFrame() {
 }
 
 std::vector<std::uint8_t> IrrlichtPeer::readPixels() {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> bottomUp(rowBytes * height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    for (int row = 0; row < height; ++row)
-        std::memcpy(&topDown[row * rowBytes], &bottomUp[(height - 1 - row) * rowBytes], rowBytes);
-    return topDown;
+    return OffscreenGL::readCurrentPixels(width, height);
 }

@@ -74,7 +74,9 @@ OffscreenGL::OffscreenGL(int width, int height) : pixelWidth(width), pixelHeight
 OffscreenGL::~OffscreenGL() {
     if (!display)
         return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Another context may be current by now; it stays so.
+    if (!context || eglGetCurrentContext() == context)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context)
         eglDestroyContext(display, context);
     if (surface)
@@ -93,23 +95,30 @@ void OffscreenGL::release() const {
 }
 
 std::vector<std::uint8_t> OffscreenGL::readPixels() const {
-    const std::size_t rowBytes = static_cast<std::size_t>(pixelWidth) * 4;
-    std::vector<std::uint8_t> bottomUp(rowBytes * pixelHeight);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glFinish();
-    glReadPixels(0, 0, pixelWidth, pixelHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    for (int row = 0; row < pixelHeight; ++row)
-        std::memcpy(&topDown[row * rowBytes], &bottomUp[(pixelHeight - 1 - row) * rowBytes],
-                    rowBytes);
-    return topDown;
+    return readCurrentPixels(pixelWidth, pixelHeight);
 }
 
 bool OffscreenGL::savePng(const std::string& path) const {
-    const std::vector<std::uint8_t> pixels = readPixels();
+    return writePng(readPixels(), pixelWidth, pixelHeight, path);
+}
+
+std::vector<std::uint8_t> OffscreenGL::readCurrentPixels(int width, int height) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glFinish();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&topDown[row * rowBytes], &bottomUp[(height - 1 - row) * rowBytes], rowBytes);
+    return topDown;
+}
+
+bool OffscreenGL::writePng(const std::vector<std::uint8_t>& pixels, int width, int height,
+                           const std::string& path) {
     std::ostringstream command;
-    command << "/usr/bin/convert -size " << pixelWidth << "x" << pixelHeight << " -depth 8 rgba:- '"
-            << path << "'";
+    command << "/usr/bin/convert -size " << width << "x" << height << " -depth 8 rgba:- '" << path
+            << "'";
     FILE* pipe = popen(command.str().c_str(), "w");
     if (!pipe)
         return false;

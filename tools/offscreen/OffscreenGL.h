@@ -29,6 +29,12 @@ public:
     // Writes the colour buffer as a PNG (through ImageMagick); false when that fails.
     bool savePng(const std::string& path) const;
 
+    // The same for whatever context is current, of any API: its colour buffer's lower left
+    // width x height, rows from the top down; and such a picture written as a PNG.
+    static std::vector<std::uint8_t> readCurrentPixels(int width, int height);
+    static bool writePng(const std::vector<std::uint8_t>& pixels, int width, int height,
+                         const std::string& path);
+
 private:
     int pixelWidth;
     int pixelHeight;
