@@ -14,6 +14,7 @@
 // unless --benchmark_out names another file.
 
 #include "bench/peers/IrrlichtPeer.h"
+#include "bench/peers/OffscreenPeer.h"
 #include "bench/peers/OsgPeer.h"
 #include "bench/peers/PlainPeer.h"
 #include "bench/support/MedianReporter.h"
@@ -169,9 +170,9 @@ private:
 
 // The engine in its context of its own. One engine for the process, as the game has one
 // window: a second attach would start a new context generation.
-class EnginePeer final : public RenderPeer {
+class EnginePeer final : public OffscreenPeer {
 public:
-    EnginePeer() : context(width, height) {
+    EnginePeer() : OffscreenPeer(width, height) {
         if (!context.ok())
             return;
         engine.attach(width, height);
@@ -180,18 +181,12 @@ public:
     }
 
     void show(zq_DisplayLink* link) { engine.setDisplayLink(link); }
-    bool ok() const override { return context.ok(); }
-    const std::string& problem() const override { return context.problem(); }
-    void makeCurrent() override { context.makeCurrent(); }
-    void release() override { context.release(); }
     void drawFrame() override {
         engine.drawFrame(false);
         glFinish();
     }
-    std::vector<std::uint8_t> readPixels() override { return context.readPixels(); }
 
 private:
-    OffscreenGL context;
     zq_GraphicsEngine engine;
 };
 

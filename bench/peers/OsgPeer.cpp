@@ -42,7 +42,7 @@ osg::ref_ptr<osg::Node> meshNode(const PeerMesh& mesh) {
 
 } // namespace
 
-OsgPeer::OsgPeer(const PeerScene& scene) : context(scene.width, scene.height) {
+OsgPeer::OsgPeer(const PeerScene& scene) : OffscreenPeer(scene.width, scene.height) {
     if (!context.ok())
         return;
     osg::ref_ptr<osg::Group> root = new osg::Group;

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 PlainPeer::PlainPeer(const PeerScene& peerScene)
-    : scene(peerScene), context(peerScene.width, peerScene.height) {
+    : OffscreenPeer(peerScene.width, peerScene.height), scene(peerScene) {
     if (!context.ok())
         return;
     // Everything else stays at OpenGL's defaults, which the scene relies on: one-sided lighting,
