@@ -36,6 +36,30 @@ void applyMaterial(const zq_Material& material, bool lighting) {
     setMaterial(material, lighting);
 }
 
+// The alpha test (fragments of alpha 0.01 or less are dropped) costs llvmpipe work on every
+// fragment. Faces of one material without a picture all have its alpha, the diffuse one when lit
+// and the ambient one when not; well above 0.01, the test can drop none of them, so it is left
+// out around their draw call and is on again for whatever comes next. A picture's texels bring
+// their own alpha: textured faces keep the test.
+class AlphaTestSkip {
+public:
+    AlphaTestSkip(const zq_Material& material, bool lighting, bool textured)
+        : skipped(!textured &&
+                  (lighting ? material.getDiffuse() : material.getAmbient()).data()[3] > 0.02f) {
+        if (skipped)
+            glDisable(GL_ALPHA_TEST);
+    }
+    ~AlphaTestSkip() {
+        if (skipped)
+            glEnable(GL_ALPHA_TEST);
+    }
+    AlphaTestSkip(const AlphaTestSkip&) = delete;
+    AlphaTestSkip& operator=(const AlphaTestSkip&) = delete;
+
+private:
+    bool skipped;
+};
+
 // GL_TRIANGLES or GL_QUADS and the corner count; false for a set that is not built.
 bool primitiveOf(const zq_IndexFaceSet& shape, GLenum& primitive, int& corners) {
     switch (shape.getFaceKind()) {
@@ -154,12 +178,14 @@ void zq_FaceDraw::drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material
         }
         glVertexPointer(3, GL_FLOAT, 0, positions.data());
         glNormalPointer(GL_FLOAT, 0, normals.data());
+        const AlphaTestSkip skip(material, lighting, texCoords != nullptr);
         glDrawElements(primitive, corners * shape.getFaceCount(), GL_UNSIGNED_INT, indices.data());
         // Left enabled, the coordinates would be read for the next shape's (larger) arrays.
         if (texCoords)
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         return;
     }
+    const AlphaTestSkip skip(material, lighting, texCoords != nullptr);
     glBegin(primitive);
     for (const std::int32_t vertex : indices) {
         if (texCoords)
@@ -175,6 +201,7 @@ void zq_FaceDraw::drawFlat(zq_IndexFaceSet& shape, const zq_Material& material, 
     applyMaterial(material, lighting);
     glShadeModel(GL_FLAT);
     shape.updateFaceNormals();
+    const AlphaTestSkip skip(material, lighting, texCoords != nullptr);
     drawFlatBatch(shape, nullptr, lighting, texCoords);
 }
 

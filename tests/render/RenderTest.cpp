@@ -177,6 +177,39 @@ const CullCase cullCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Modes, RenderCulling, ::testing::ValuesIn(cullCases), CaseName());
 
+// The alpha test drops fragments of alpha 0.01 or less, lit or not, smooth or flat.
+struct AlphaCase {
+    const char* name;
+    bool lit;
+    double alpha;
+    bool visible;
+};
+
+class RenderAlpha : public RenderTest, public ::testing::WithParamInterface<AlphaCase> {};
+
+TEST_P(RenderAlpha, FacesOfAlphaAtMostOnePercentAreDropped) {
+    const AlphaCase& c = GetParam();
+    zq_Material material = flat(1, 1, 1);
+    ASSERT_TRUE(material.setAlpha(c.alpha));
+    zq_Model& square = addSquare(10, material);
+    if (c.lit)
+        addParallelLight({0, 0, -1}, 1.0);
+    for (const bool smooth : {true, false}) {
+        square.setSmoothMode(smooth);
+        draw();
+        EXPECT_EQ(!near(centre(), 0, 0, 0), c.visible)
+            << (smooth ? "smooth " : "flat ") << describe(centre());
+        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    }
+}
+
+const AlphaCase alphaCases[] = {
+    {"LitAtTheLimit", true, 0.01, false},        {"UnlitAtTheLimit", false, 0.01, false},
+    {"LitJustAboveTheLimit", true, 0.015, true}, {"UnlitJustAboveTheLimit", false, 0.015, true},
+    {"LitHalfTransparent", true, 0.5, true},     {"UnlitOpaque", false, 1.0, true},
+};
+INSTANTIATE_TEST_SUITE_P(Materials, RenderAlpha, ::testing::ValuesIn(alphaCases), CaseName());
+
 TEST_F(RenderTest, LineLyingOnAFaceStaysVisible) {
     addSquare(10, flat(1, 1, 1));
     zq_Line line;
