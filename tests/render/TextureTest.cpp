@@ -176,6 +176,26 @@ TEST_F(TextureTest, TheMaterialModulatesThePicture) {
         << describe(at(size / 2, size / 2));
 }
 
+// A face of opaque material still loses the fragments of its picture's transparent texels to
+// the alpha test, smooth or flat.
+TEST_F(TextureTest, TransparentTexelsAreDroppedOnAnOpaqueMaterial) {
+    auto shape = std::make_unique<zq_TextureFaceSet>();
+    shape->makeBlock(30, 30, 1);
+    ASSERT_TRUE(shape->getImage().setSize(2, 1));
+    shape->getImage().setPixel(0, 0, 255, 255, 255, 0);
+    shape->getImage().setPixel(1, 0, 255, 255, 255, 255);
+    shape->setSmoothFilter(false);
+    zq_Model& model = add(std::move(shape), {0, 0, -20});
+    for (const bool smooth : {false, true}) {
+        model.setSmoothMode(smooth);
+        draw();
+        EXPECT_TRUE(near(at(size / 4, size / 2), black)) << describe(at(size / 4, size / 2));
+        EXPECT_TRUE(near(at(3 * size / 4, size / 2), {255, 255, 255}))
+            << describe(at(3 * size / 4, size / 2));
+        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    }
+}
+
 TEST_F(TextureTest, LitTexturesFollowTheLight) {
     zq_Light light(zq_ParallelLight);
     zq_Model lightModel(&light);
