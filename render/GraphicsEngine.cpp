@@ -13,6 +13,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <new>
 #include <numbers>
 
 namespace {
@@ -168,15 +169,27 @@ void zq_GraphicsEngine::applyCamera(const zq_Model& camera) {
         multiplyRowMajor(link->getInvBaseMatrix());
 }
 
-void zq_GraphicsEngine::applyModelTransform(const zq_Model& model) {
-    if (const zq_Model* parent = model.getParent())
-        applyModelTransform(*parent);
-    // T(position) RotY(-heading) RotX(pitch) RotZ(-bank), kept by the model as its base matrix.
-    multiplyRowMajor(model.getBaseMatrix());
-    if (model.getScaleMode()) {
-        const double scale = model.getScale();
-        glScaled(scale * model.getScale(0), scale * model.getScale(1), scale * model.getScale(2));
+bool zq_GraphicsEngine::applyModelTransform(const zq_Model& model) {
+    // The chain is applied root first; it is gathered by a walk, since parents can nest far
+    // deeper than the stack would allow a call per parent.
+    transformChain.clear();
+    try {
+        for (const zq_Model* link = &model; link; link = link->getParent())
+            transformChain.push_back(link);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
+    for (auto link = transformChain.rbegin(); link != transformChain.rend(); ++link) {
+        // T(position) RotY(-heading) RotX(pitch) RotZ(-bank), kept by the model as its base
+        // matrix.
+        multiplyRowMajor((*link)->getBaseMatrix());
+        if ((*link)->getScaleMode()) {
+            const double scale = (*link)->getScale();
+            glScaled(scale * (*link)->getScale(0), scale * (*link)->getScale(1),
+                     scale * (*link)->getScale(2));
+        }
+    }
+    return true;
 }
 
 void zq_GraphicsEngine::applyFog(const zq_Fog& fog) {
@@ -353,7 +366,11 @@ void zq_GraphicsEngine::drawModel(zq_Model& model, bool lighting) {
     if (!model.getShape())
         return;
     glPushMatrix();
-    applyModelTransform(model);
+    if (!applyModelTransform(model)) {
+        // Out of memory for the chain: the model is left out of this frame.
+        glPopMatrix();
+        return;
+    }
     model.preDraw();
     drawShape(model, lighting);
     model.postDraw();

@@ -7,6 +7,7 @@
 #include "render/TextureDraw.h"
 
 #include <cstdint>
+#include <vector>
 
 class zq_DisplayLink;
 class zq_Fog;
@@ -74,7 +75,9 @@ private:
     void eyeProjection(int eye);
     void applyProjection(const zq_ProjectBase* projection);
     void applyCamera(const zq_Model& camera);
-    void applyModelTransform(const zq_Model& model);
+    // Multiplies the model's transform through its parents onto the matrix; false, with
+    // nothing multiplied, when the chain finds no memory.
+    bool applyModelTransform(const zq_Model& model);
     void applySceneState(bool mayReproject);
     void applyFog(const zq_Fog& fog);
     bool setupLights();
@@ -95,4 +98,5 @@ private:
     bool resized = false;
     bool texturing = false;
     zq_View drawnView;
+    std::vector<const zq_Model*> transformChain; // kept to reuse its memory
 };

@@ -8,6 +8,7 @@
 #include "tests/render/OffscreenEngineTest.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Process.h"
+#include "tests/support/SmallStack.h"
 #include "tools/offscreen/OffscreenGL.h"
 
 #include <GL/gl.h>
@@ -559,6 +560,38 @@ TEST_F(RenderTest, ChildIsDrawnWhereItsParentPutsIt) {
     child.glMoveTo(2, 0, 0);
     draw();
     EXPECT_TRUE(near(centre(), 0, 0, 0));
+}
+
+// 5,000 parents, on a stack far too small for a call per parent: the renderer walks the chain.
+TEST_F(RenderTest, ChildOfADeepChainIsDrawnWhereTheChainPutsIt) {
+    constexpr int length = 5000;
+    std::vector<std::unique_ptr<zq_Model>> chain;
+    for (int i = 0; i < length; ++i) {
+        chain.push_back(std::make_unique<zq_Model>());
+        if (i > 0)
+            chain.back()->setParent(chain[i - 1].get());
+    }
+    chain.front()->glMoveTo(0, 0, -10);
+    chain[length / 2]->glMoveTo(2, 0, 0); // off the centre until the last link brings it back
+    zq_IndexFaceSet shape;
+    makeSquare(shape, 0.5, true);
+    zq_Model child(&shape);
+    child.setParent(chain.back().get());
+    child.glMoveTo(-2, 0, 0);
+    child.setMaterial(flat(1, 1, 0));
+    scene.addModel(&child);
+    gl.release();
+    runOnSmallStack(64 * 1024, [&] {
+        ASSERT_TRUE(gl.makeCurrent());
+        draw();
+        gl.release();
+    });
+    ASSERT_TRUE(gl.makeCurrent());
+    EXPECT_TRUE(near(centre(), 255, 255, 0)) << describe(centre());
+    // Destroyed from the child up, so that no model outlives its parent's tree node.
+    child.setParent(nullptr);
+    while (!chain.empty())
+        chain.pop_back();
 }
 
 TEST_F(RenderTest, CameraModelMovesTheView) {
