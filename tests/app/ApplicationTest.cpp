@@ -2,7 +2,7 @@
 
 #include "tests/support/FltkWindows.h"
 #include "tests/support/MathAssertions.h"
-#include "tests/support/Process.h"
+#include "tests/support/XClient.h"
 #include "window/Window.h"
 
 #include <FL/Fl.H>
@@ -14,10 +14,6 @@
 #include <string>
 
 namespace {
-
-void xdotool(const std::string& arguments) {
-    commandOutput("xdotool " + arguments);
-}
 
 // Reaches the members a test looks at.
 class TestApplication : public zqut_Application {
@@ -32,10 +28,14 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(display.ok()) << "no X display"; }
     void TearDown() override {
-        xdotool("keyup z keyup Return keyup Alt_L");
+        for (const char* key : {"z", "Return", "Alt_L"})
+            display.keyUp(key);
         pumpEvents(0.02);
     }
+
+    XClient display; // the test's own connection, for the keyboard
 };
 
 TEST_F(ApplicationTest, StartsWithALightAndADefaultCameraLookingAtTheOrigin) {
@@ -77,7 +77,7 @@ TEST_F(ApplicationTest, KeyPhasesGoPressedHeldReleasedIdleOnePhasePerFrame) {
     app.show();
     ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.keyState('z'), Idle);
-    xdotool("keydown z");
+    display.keyDown("z");
     EXPECT_EQ(app.keyState('z'), Idle) << "a frame answers from its own look";
     std::string phases;
     for (int frame = 0; frame < 4; ++frame) {
@@ -87,7 +87,7 @@ TEST_F(ApplicationTest, KeyPhasesGoPressedHeldReleasedIdleOnePhasePerFrame) {
         phases += std::to_string(first);
     }
     EXPECT_EQ(phases, "2333") << "Pressed once, then Held";
-    xdotool("keyup z");
+    display.keyUp("z");
     EXPECT_EQ(app.keyState('z'), Held);
     ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.keyState('z'), Released);
@@ -100,7 +100,8 @@ TEST_F(ApplicationTest, KeyPressedAndReleasedBetweenTwoFramesIsNeverSeen) {
     TestApplication app;
     app.show();
     ASSERT_TRUE(app.nextFrame(false));
-    xdotool("keydown z keyup z");
+    display.keyDown("z");
+    display.keyUp("z");
     EXPECT_EQ(app.keyState('z'), Idle);
     ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.keyState('z'), Idle);
@@ -120,13 +121,13 @@ TEST_F(ApplicationTest, KeyQueriesAskTheXServerNothing) {
 }
 
 TEST_F(ApplicationTest, KeyHeldBeforeStartIsHeldInTheFirstFrame) {
-    xdotool("keydown Return");
+    display.keyDown("Return");
     TestApplication app;
     app.show();
     EXPECT_EQ(app.specialKeyState(Enter), Held);
     ASSERT_TRUE(app.nextFrame(false));
     EXPECT_EQ(app.specialKeyState(Enter), Held);
-    xdotool("keyup Return");
+    display.keyUp("Return");
 }
 
 // A player holding Alt+Enter on a screen smaller than the drawing area: the failure box is
@@ -134,7 +135,8 @@ TEST_F(ApplicationTest, KeyHeldBeforeStartIsHeldInTheFirstFrame) {
 // keys and watches the box meanwhile.
 class FullScreenFailure {
 public:
-    FullScreenFailure() : start(std::chrono::steady_clock::now()) {
+    explicit FullScreenFailure(XClient& keys)
+        : keyboard(keys), start(std::chrono::steady_clock::now()) {
         Fl::add_timeout(tick, step, this);
     }
     ~FullScreenFailure() { Fl::remove_timeout(step, this); }
@@ -163,17 +165,17 @@ private:
             boxGone = now;
         if (phase == 0 && now > 0.1) {
             // Held past the keyboard's auto-repeat delay, as a slow hand does.
-            xdotool("keydown Alt_L keydown Return");
+            keyboard.keyDown("Alt_L");
+            keyboard.keyDown("Return");
             phase = 1;
         } else if (phase == 1 && now > 1.2) {
-            xdotool("keyup Return keyup Alt_L");
+            keyboard.keyUp("Return");
+            keyboard.keyUp("Alt_L");
             phase = 2;
         } else if (phase == 2 && now > 2.0) {
             if (shown) {
                 freshPress = now;
-                xdotool("keydown Return");
-                commandOutput("sleep 0.1");
-                xdotool("keyup Return");
+                keyboard.tap("Return");
             }
             phase = 3;
         } else if (phase == 3 && now > 2.6) {
@@ -181,6 +183,7 @@ private:
         }
     }
 
+    XClient& keyboard;
     std::chrono::steady_clock::time_point start;
     int phase = 0;
 };
@@ -190,9 +193,8 @@ TEST_F(ApplicationTest, FullScreenFailureBoxIsNotClosedByTheEnterThatOpenedIt) {
     app.resizeWindow(Fl::w() + 100, Fl::h() + 100); // cannot fit the screen
     app.show();
     pumpEvents(0.1);
-    const std::string top = std::to_string(fl_xid(&app.top()));
-    xdotool("windowfocus --sync " + top);
-    FullScreenFailure player;
+    ASSERT_TRUE(display.focus(fl_xid(&app.top())));
+    FullScreenFailure player(display);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     while (!player.done && std::chrono::steady_clock::now() < end)
         ASSERT_TRUE(app.nextFrame(false));

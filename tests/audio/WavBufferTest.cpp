@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,13 @@ protected:
 TEST_P(WavFormatTest, LoadsPcmOfUpToTwoChannelsInBlocksOfTheirTime) {
     const SoxCase& row = GetParam();
     const std::string path = testOutputPath(currentTestName() + ".wav");
-    const std::string command = std::string("sox -n ") + row.options + " '" + path +
-                                "' synth 0.5 sine 440 2>&1 && echo made";
-    ASSERT_NE(commandOutput(command).find("made"), std::string::npos) << command;
+    std::vector<std::string> arguments{"-n"};
+    std::istringstream options(row.options);
+    for (std::string option; options >> option;)
+        arguments.push_back(option);
+    arguments.insert(arguments.end(), {path, "synth", "0.5", "sine", "440"});
+    const ProgramRun sox = runProgram("/usr/bin/sox", arguments);
+    ASSERT_EQ(sox.status, 0) << sox.output;
 
     ReportCapture capture;
     ASSERT_EQ(sound.open(path.c_str()), row.opens);

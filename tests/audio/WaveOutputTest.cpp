@@ -39,9 +39,10 @@ void playToTheEnd(zq_AudioBase& sound) {
 
 // sox's statistics of the left channel without the silence before and after the sound.
 double soxStatistic(const std::string& name) {
-    const std::string output = commandOutput("sox '" + wavePath +
-                                             "' -n remix 1 silence 1 1 0.001 reverse silence 1 1 "
-                                             "0.001 reverse stat 2>&1");
+    const std::string output =
+        runProgram("/usr/bin/sox", {wavePath, "-n", "remix", "1", "silence", "1", "1", "0.001",
+                                    "reverse", "silence", "1", "1", "0.001", "reverse", "stat"})
+            .output;
     std::smatch match;
     if (!std::regex_search(output, match, std::regex(name + ": *([-0-9.]+)")))
         return -1.0;

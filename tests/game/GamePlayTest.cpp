@@ -1,18 +1,15 @@
 #include "game/Game.h"
 #include "tests/support/FltkWindows.h"
 #include "tests/support/MathAssertions.h"
-#include "tests/support/Process.h"
+#include "tests/support/XClient.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace {
-
-void xdotool(const std::string& arguments) {
-    commandOutput("xdotool " + arguments);
-}
 
 // The game with its scene in reach, driven frame by frame as its loop would.
 class PlayedGame : public Game {
@@ -26,11 +23,13 @@ public:
 class GamePlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(display.ok()) << "no X display";
         game.setup();
         frames(2);
     }
     void TearDown() override {
-        xdotool("keyup Left keyup Right keyup Up keyup Down keyup z");
+        for (const char* key : {"Left", "Right", "Up", "Down", "z"})
+            display.keyUp(key);
         pumpEvents(0.02);
     }
 
@@ -43,14 +42,19 @@ protected:
 
     // One frame that is the first to see the keys down (or up): they went down after the
     // previous frame's look at the keyboard.
-    void frameWith(const std::string& keys) {
-        xdotool(keys);
+    void frameWith(std::initializer_list<const char*> down,
+                   std::initializer_list<const char*> up = {}) {
+        for (const char* key : down)
+            ASSERT_TRUE(display.keyDown(key)) << key;
+        for (const char* key : up)
+            ASSERT_TRUE(display.keyUp(key)) << key;
         ASSERT_TRUE(game.nextFrame(false));
         game.simulateFrame();
     }
 
     zq_Vector at() const { return game.player.getInhPosition(); }
 
+    XClient display; // the test's own connection, for the keyboard
     PlayedGame game;
 };
 
@@ -68,7 +72,7 @@ TEST_F(GamePlayTest, StandingStillTheStageIsAsBuilt) {
 }
 
 TEST_F(GamePlayTest, AnArrowMovesOneUnitPerFrameFromTheSecondFrameOn) {
-    frameWith("keydown Right");
+    frameWith({"Right"});
     EXPECT_TRUE(sameVector(at(), {0, 10, 0})) << "the first frame reports Pressed";
     frames(5);
     EXPECT_TRUE(sameVector(at(), {5, 10, 0}));
@@ -76,16 +80,16 @@ TEST_F(GamePlayTest, AnArrowMovesOneUnitPerFrameFromTheSecondFrameOn) {
 }
 
 TEST_F(GamePlayTest, OppositeArrowsTogetherMoveTowardsPlus) {
-    frameWith("keydown Left keydown Right keydown Up keydown Down");
+    frameWith({"Left", "Right", "Up", "Down"});
     frames(3);
     EXPECT_TRUE(sameVector(at(), {3, 10, 3}));
 }
 
 TEST_F(GamePlayTest, JumpRisesUnderSteppedGravityAndLandsAgain) {
-    frameWith("keydown z");
+    frameWith({"z"});
     EXPECT_DOUBLE_EQ(at().y, 18.0) << "pressing Z gives vy = 8 in that frame";
     EXPECT_EQ(game.jumpState, Game::Falling) << "nothing below: falling from the second frame";
-    frameWith("keyup z");
+    frameWith({}, {"z"});
     EXPECT_DOUBLE_EQ(at().y, 25.5) << "then 7.5";
     frames(60);
     EXPECT_NEAR(at().y, 10.0, 1e-6);
@@ -93,19 +97,19 @@ TEST_F(GamePlayTest, JumpRisesUnderSteppedGravityAndLandsAgain) {
 }
 
 TEST_F(GamePlayTest, ZWhileInTheAirDoesNotJumpAgain) {
-    frameWith("keydown z");
-    frameWith("keyup z");
+    frameWith({"z"});
+    frameWith({}, {"z"});
     frames(1);
     const double height = at().y;
     const double speed = game.velocity.y;
-    frameWith("keydown z");
+    frameWith({"z"});
     EXPECT_LT(at().y - height, speed) << "no new push upwards";
 }
 
 TEST_F(GamePlayTest, ABlockSideStopsThePlayer) {
     // Block 0 spans x -107.5 ... -92.5 around z = 50.
     game.player.glMoveTo(-140, 10, 50);
-    frameWith("keydown Right");
+    frameWith({"Right"});
     frames(40);
     EXPECT_NEAR(at().x, -117.5, 1.0);
     EXPECT_NEAR(at().y, 10.0, 1e-6);
@@ -117,7 +121,7 @@ TEST_F(GamePlayTest, ThePlayerLandsOnABlockAndWalksOnIt) {
     frames(30);
     EXPECT_NEAR(at().y, 25.0, 1e-6);
     EXPECT_EQ(game.jumpState, Game::Grounded);
-    frameWith("keydown Left");
+    frameWith({"Left"});
     frames(3);
     EXPECT_NEAR(at().y, 25.0, 1e-6);
     EXPECT_LT(at().x, -100.0);
@@ -125,7 +129,7 @@ TEST_F(GamePlayTest, ThePlayerLandsOnABlockAndWalksOnIt) {
 
 TEST_F(GamePlayTest, WalkingOffTheGroundsEdgeThePlayerFalls) {
     game.player.glMoveTo(495, 10, 0);
-    frameWith("keydown Right");
+    frameWith({"Right"});
     frames(40);
     EXPECT_EQ(game.jumpState, Game::Falling);
     EXPECT_LT(at().y, -20.0);

@@ -3,15 +3,14 @@
 #include "render/GraphicsEngine.h"
 #include "scene/PresetMaterials.h"
 #include "scene/Scene.h"
+#include "tests/support/Image.h"
 #include "tests/support/Process.h"
 #include "tools/offscreen/OffscreenGL.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 // An engine drawing a scene into an offscreen context; the scene's internal camera sits at the
 // origin looking down -z. A test that fails leaves its last picture in the test output, named
@@ -37,17 +36,20 @@ protected:
         }
     }
 
-    // One frame, which must not misuse OpenGL; its pixels then, rows from the top.
+    // One frame, which must not misuse OpenGL; its picture then, in `frame`.
     void draw() {
         engine.drawFrame(false);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame misused OpenGL";
-        pixels = gl.readPixels();
+        frame = gl.readImage();
     }
+
+    // (x, y) from the top left of the last frame's picture.
+    Rgba at(int x, int y) const { return frame.at(x, y); }
 
     OffscreenGL gl;
     zq_GraphicsEngine engine;
     zq_Scene scene;
-    std::vector<std::uint8_t> pixels;
+    Image frame;
 
 private:
     std::string prefix;

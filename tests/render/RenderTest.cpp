@@ -7,6 +7,7 @@
 #include "shape/Line.h"
 #include "tests/render/OffscreenEngineTest.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ImageComparison.h"
 #include "tests/support/Process.h"
 #include "tests/support/SmallStack.h"
 #include "tools/offscreen/OffscreenGL.h"
@@ -14,8 +15,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,19 +23,9 @@ namespace {
 
 constexpr int size = 64;
 
-struct Pixel {
-    int r, g, b, a;
-};
-
-bool near(Pixel p, int r, int g, int b, int tolerance = 3) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
-           std::abs(p.b - b) <= tolerance;
-}
-
-std::string describe(Pixel p) {
-    char text[48];
-    std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", p.r, p.g, p.b, p.a);
-    return text;
+// Within the rounding of llvmpipe's lighting and blending.
+bool shows(Rgba pixel, Rgba colour, int tolerance = 3) {
+    return near(pixel, colour, tolerance);
 }
 
 zq_Material flat(double r, double g, double b) {
@@ -60,11 +49,7 @@ class RenderTest : public OffscreenEngineTest {
 protected:
     RenderTest() : OffscreenEngineTest(size, size, "render") {}
 
-    Pixel at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-    }
-    Pixel centre() const { return at(size / 2, size / 2); }
+    Rgba centre() const { return at(size / 2, size / 2); }
 
     // A square model `distance` in front of the camera.
     zq_Model& addSquare(double distance, const zq_Material& material, bool facingCamera = true,
@@ -115,8 +100,7 @@ protected:
 TEST_F(RenderTest, BackgroundClearsWithAlphaOneWhateverItsAlpha) {
     scene.setBackgroundColor(zq_Color(0.2, 0.4, 0.6, 0.3));
     draw();
-    EXPECT_TRUE(near(centre(), 51, 102, 153)) << describe(centre());
-    EXPECT_EQ(centre().a, 255);
+    EXPECT_TRUE(compareImages(Image(size, size, {51, 102, 153, 255}), frame, 1, 0));
 }
 
 TEST_F(RenderTest, WithoutDisplayLinkTheFrameIsBlackAndNothingIsSetUp) {
@@ -125,7 +109,7 @@ TEST_F(RenderTest, WithoutDisplayLinkTheFrameIsBlackAndNothingIsSetUp) {
     addParallelLight({0, 0, -1}, 1.0);
     engine.setDisplayLink(nullptr);
     draw();
-    EXPECT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+    EXPECT_TRUE(compareImages(Image(size, size, {0, 0, 0, 255}), frame, 0, 0));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_FOG));
 }
@@ -135,23 +119,23 @@ TEST_F(RenderTest, UnlitFaceShowsItsMaterialsAmbientColour) {
     material.setDiffuse(1, 1, 1); // ignored without lights
     addSquare(10, material);
     draw();
-    EXPECT_TRUE(near(centre(), 51, 102, 153)) << describe(centre());
-    EXPECT_TRUE(near(at(2, 2), 0, 0, 0)) << describe(at(2, 2));
+    EXPECT_TRUE(shows(centre(), {51, 102, 153})) << centre();
+    EXPECT_TRUE(shows(at(2, 2), {0, 0, 0})) << at(2, 2);
 }
 
 TEST_F(RenderTest, ModelOfMaterialModeZeroDrawsNoFaces) {
     addSquare(10, flat(1, 1, 1)).setMaterialMode(0);
     draw();
-    EXPECT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+    EXPECT_TRUE(compareImages(Image(size, size, {0, 0, 0, 255}), frame, 0, 0));
 }
 
 TEST_F(RenderTest, LitSphereIsBrighterTowardsTheLight) {
     addWhiteSphere();
     addParallelLight({-1, 0, 0}, 1.0); // travels towards -x: lights the +x side
     draw();
-    const Pixel right = at(size / 2 + 8, size / 2);
-    const Pixel left = at(size / 2 - 8, size / 2);
-    EXPECT_GT(right.r, left.r + 60) << describe(right) << " vs " << describe(left);
+    const Rgba right = at(size / 2 + 8, size / 2);
+    const Rgba left = at(size / 2 - 8, size / 2);
+    EXPECT_GT(right.r, left.r + 60) << right << " vs " << left;
     EXPECT_GT(left.r, 0) << "the dark side still shows the ambient light";
 }
 
@@ -167,7 +151,7 @@ class RenderCulling : public RenderTest, public ::testing::WithParamInterface<Cu
 TEST_P(RenderCulling, DrawModeDecidesWhichSidesShow) {
     addSquare(10, flat(1, 1, 1), GetParam().facingCamera).setDrawMode(GetParam().drawMode);
     draw();
-    EXPECT_EQ(near(centre(), 255, 255, 255), GetParam().visible) << describe(centre());
+    EXPECT_EQ(shows(centre(), {255, 255, 255}), GetParam().visible) << centre();
 }
 
 const CullCase cullCases[] = {
@@ -223,8 +207,8 @@ TEST_F(RenderTest, LineLyingOnAFaceStaysVisible) {
     draw();
     int red = 0;
     for (int x = size / 2 - 6; x <= size / 2 + 6; ++x)
-        red += near(at(x, size / 2), 255, 0, 0, 40);
-    EXPECT_GE(red, 10) << "centre " << describe(centre());
+        red += shows(at(x, size / 2), {255, 0, 0}, 40);
+    EXPECT_GE(red, 10) << "centre " << centre();
 }
 
 TEST_F(RenderTest, OverlayModelsAreNeverHidden) {
@@ -236,7 +220,7 @@ TEST_F(RenderTest, OverlayModelsAreNeverHidden) {
     overlay.setMaterial(flat(0, 1, 0));
     scene.addOverlayModel(&overlay);
     draw();
-    EXPECT_TRUE(near(centre(), 0, 255, 0)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {0, 255, 0})) << centre();
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
@@ -249,11 +233,11 @@ TEST_F(RenderTest, LinearFogTintsFartherFacesMore) {
     zq_Model& farSquare = addSquare(40, flat(0, 0, 0), true, 2.0);
     farSquare.glMoveTo(6, 0, -40);
     draw();
-    const Pixel nearPixel = at(size / 2 - 15, size / 2);
-    const Pixel farPixel = at(size / 2 + 15, size / 2);
+    const Rgba nearPixel = at(size / 2 - 15, size / 2);
+    const Rgba farPixel = at(size / 2 + 15, size / 2);
     // Linear fog: (end - z) / (end - start) of the face's own colour remains.
-    EXPECT_TRUE(near(nearPixel, 28, 28, 28, 4)) << describe(nearPixel);
-    EXPECT_TRUE(near(farPixel, 198, 198, 198, 4)) << describe(farPixel);
+    EXPECT_TRUE(shows(nearPixel, {28, 28, 28}, 4)) << nearPixel;
+    EXPECT_TRUE(shows(farPixel, {198, 198, 198}, 4)) << farPixel;
     GLint mode = 0;
     glGetIntegerv(GL_FOG_MODE, &mode);
     EXPECT_EQ(mode, GL_LINEAR);
@@ -298,10 +282,10 @@ TEST_F(RenderTest, TheNinthLightChangesNothing) {
     for (int i = 0; i < 8; ++i)
         addParallelLight({-1, 0, 0}, 0.1);
     draw();
-    const std::vector<std::uint8_t> withEight = pixels;
+    const Image withEight = frame;
     addParallelLight({1, 0, 0}, 1.0);
     draw();
-    EXPECT_EQ(pixels, withEight);
+    EXPECT_TRUE(compareImages(withEight, frame, 0, 0));
     EXPECT_TRUE(glIsEnabled(GL_LIGHT7));
 }
 
@@ -387,8 +371,8 @@ TEST_F(RenderTest, NewProjectionOnTheDisplayLinkIsApplied) {
     scene.setProjection(&ortho);
     addSquare(50, flat(1, 1, 1), true, 1.0); // half the view wide, whatever the distance
     draw();
-    EXPECT_TRUE(near(at(size / 2 + 14, size / 2), 255, 255, 255)) << describe(at(46, 32));
-    EXPECT_TRUE(near(at(size / 2 + 18, size / 2), 0, 0, 0)) << describe(at(50, 32));
+    EXPECT_TRUE(shows(at(size / 2 + 14, size / 2), {255, 255, 255})) << at(46, 32);
+    EXPECT_TRUE(shows(at(size / 2 + 18, size / 2), {0, 0, 0})) << at(50, 32);
     GLdouble projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     EXPECT_NEAR(projection[0], 0.5, 1e-12);
@@ -414,11 +398,11 @@ TEST_F(RenderTest, PerFaceMaterialsSwitchOnlyBetweenRunsOfIds) {
     scene.addModel(&model);
     draw();
     const int step = 8; // one face is about 8.8 pixels wide at this distance
-    EXPECT_TRUE(near(at(size / 2 - 2 * step, size / 2), 255, 0, 0)) << describe(at(16, 32));
-    EXPECT_TRUE(near(at(size / 2 - step, size / 2), 255, 0, 0));
-    EXPECT_TRUE(near(at(size / 2 + 1, size / 2), 0, 255, 0)) << describe(at(33, 32));
-    EXPECT_TRUE(near(at(size / 2 + step + 1, size / 2), 0, 255, 0));
-    EXPECT_TRUE(near(at(size / 2 + 2 * step + 2, size / 2), 0, 0, 255)) << describe(at(50, 32));
+    EXPECT_TRUE(shows(at(size / 2 - 2 * step, size / 2), {255, 0, 0})) << at(16, 32);
+    EXPECT_TRUE(shows(at(size / 2 - step, size / 2), {255, 0, 0}));
+    EXPECT_TRUE(shows(at(size / 2 + 1, size / 2), {0, 255, 0})) << at(33, 32);
+    EXPECT_TRUE(shows(at(size / 2 + step + 1, size / 2), {0, 255, 0}));
+    EXPECT_TRUE(shows(at(size / 2 + 2 * step + 2, size / 2), {0, 0, 255})) << at(50, 32);
 }
 
 TEST_F(RenderTest, LineColourComesFromTheNearestAncestorOrTheAmbient) {
@@ -432,12 +416,12 @@ TEST_F(RenderTest, LineColourComesFromTheNearestAncestorOrTheAmbient) {
     child.setWidth(3.0);
     scene.addModel(&child);
     draw();
-    EXPECT_TRUE(near(centre(), 255, 0, 0, 40)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {255, 0, 0}, 40)) << centre();
 
     parent.deleteLineColor();
     child.setMaterial(flat(0, 1, 0));
     draw();
-    EXPECT_TRUE(near(centre(), 0, 255, 0, 40)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {0, 255, 0}, 40)) << centre();
 }
 
 TEST_F(RenderTest, ReverseDrawModeDecidesWhichOfTwoCoincidentEdgesWins) {
@@ -454,13 +438,13 @@ TEST_F(RenderTest, ReverseDrawModeDecidesWhichOfTwoCoincidentEdgesWins) {
     model.setWidth(3.0);
     scene.addModel(&model);
     draw(); // the second edge at equal depth fails the depth test: the first one shows
-    EXPECT_TRUE(near(centre(), 255, 0, 0, 40)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {255, 0, 0}, 40)) << centre();
     model.setReverseDrawMode(true);
     draw();
-    EXPECT_TRUE(near(centre(), 0, 255, 0, 40)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {0, 255, 0}, 40)) << centre();
     line.getEdge(2)->setMaterialMode(0); // left out entirely
     draw();
-    EXPECT_TRUE(near(centre(), 255, 0, 0, 40)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {255, 0, 0}, 40)) << centre();
 }
 
 TEST_F(RenderTest, EdgeWithoutWidthUsesTheModelsWidth) {
@@ -503,12 +487,12 @@ TEST_F(RenderTest, FaceSetEdgesAndPointsAreDrawnInTheirColours) {
     int red = 0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            green += near(at(x, y), 0, 255, 0, 60);
-            red += near(at(x, y), 255, 0, 0, 60);
+            green += shows(at(x, y), {0, 255, 0}, 60);
+            red += shows(at(x, y), {255, 0, 0}, 60);
         }
     EXPECT_GT(green, 20);
     EXPECT_GT(red, 8);
-    EXPECT_TRUE(near(centre(), 0, 0, 0)) << "no faces: " << describe(centre());
+    EXPECT_TRUE(shows(centre(), {0, 0, 0})) << "no faces: " << centre();
 }
 
 // A smooth line writes its coverage into alpha, partly covered pixels at its sides; a smooth
@@ -556,10 +540,10 @@ TEST_F(RenderTest, ChildIsDrawnWhereItsParentPutsIt) {
     child.setMaterial(flat(1, 1, 0));
     scene.addModel(&child);
     draw();
-    EXPECT_TRUE(near(centre(), 255, 255, 0)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {255, 255, 0})) << centre();
     child.glMoveTo(2, 0, 0);
     draw();
-    EXPECT_TRUE(near(centre(), 0, 0, 0));
+    EXPECT_TRUE(shows(centre(), {0, 0, 0}));
 }
 
 // 5,000 parents, on a stack far too small for a call per parent: the renderer walks the chain.
@@ -600,10 +584,10 @@ TEST_F(RenderTest, CameraModelMovesTheView) {
     scene.setCamera(&camera);
     camera.glMoveTo(5, 0, 0); // the square is now off to the left
     draw();
-    EXPECT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {0, 0, 0})) << centre();
     camera.glFocus(0, 0, -10);
     draw();
-    EXPECT_TRUE(near(centre(), 255, 255, 255)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {255, 255, 255})) << centre();
 }
 
 } // namespace

@@ -24,25 +24,15 @@ namespace {
 
 constexpr int size = 96;
 
-struct Rgb {
-    int r, g, b;
-};
-constexpr Rgb red{255, 0, 0};
-constexpr Rgb green{0, 255, 0};
-constexpr Rgb blue{0, 0, 255};
-constexpr Rgb yellow{255, 255, 0};
-constexpr Rgb grey{128, 128, 128};
-constexpr Rgb black{0, 0, 0};
+constexpr Rgba red{255, 0, 0};
+constexpr Rgba green{0, 255, 0};
+constexpr Rgba blue{0, 0, 255};
+constexpr Rgba yellow{255, 255, 0};
+constexpr Rgba grey{128, 128, 128};
+constexpr Rgba black{0, 0, 0};
 
-std::string describe(const Rgb& c) {
-    char text[40];
-    std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
-    return text;
-}
-
-bool near(const Rgb& a, const Rgb& b, int tolerance = 12) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
+bool shows(const Rgba& pixel, const Rgba& colour, int tolerance = 12) {
+    return near(pixel, colour, tolerance);
 }
 
 // A picture whose quadrants are red (top left), green (top right), blue (bottom left) and
@@ -53,7 +43,7 @@ void makeQuadrants(zq_Image& image, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const bool right = 2 * x >= width;
             const bool bottom = 2 * y >= height;
-            const Rgb c = bottom ? (right ? yellow : blue) : (right ? green : red);
+            const Rgba c = bottom ? (right ? yellow : blue) : (right ? green : red);
             image.setPixel(x, y, static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
                            static_cast<std::uint8_t>(c.b), 255);
         }
@@ -72,28 +62,21 @@ class TextureTest : public OffscreenEngineTest {
 protected:
     TextureTest() : OffscreenEngineTest(size, size, "texture") {}
 
-    // (x, y) from the top left of the picture.
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-
     // The quadrant picture's colours `offset` pixels diagonally out from the middle, as the
     // picture has them: red top left, green top right, blue bottom left, yellow bottom right.
     ::testing::AssertionResult showsQuadrants(int offset) const {
         const int c = size / 2;
         const struct {
             int x, y;
-            Rgb colour;
+            Rgba colour;
         } expected[] = {{c - offset, c - offset, red},
                         {c + offset, c - offset, green},
                         {c - offset, c + offset, blue},
                         {c + offset, c + offset, yellow}};
         for (const auto& e : expected)
-            if (!near(at(e.x, e.y), e.colour))
-                return ::testing::AssertionFailure()
-                       << describe(at(e.x, e.y)) << " at " << e.x << ", " << e.y << " instead of "
-                       << describe(e.colour);
+            if (!shows(at(e.x, e.y), e.colour))
+                return ::testing::AssertionFailure() << at(e.x, e.y) << " at " << e.x << ", " << e.y
+                                                     << " instead of " << e.colour;
         return ::testing::AssertionSuccess();
     }
 
@@ -162,7 +145,7 @@ TEST_F(TextureTest, SphereWearsThePictureCentredTowardsPlusZWithItsTopAtTheNorth
     add(std::move(shape), {0, 0, -40}).setSmoothMode(true);
     draw();
     EXPECT_TRUE(showsQuadrants(size / 10));
-    EXPECT_TRUE(near(at(2, 2), black)) << describe(at(2, 2));
+    EXPECT_TRUE(shows(at(2, 2), black)) << at(2, 2);
 }
 
 TEST_F(TextureTest, TheMaterialModulatesThePicture) {
@@ -172,8 +155,7 @@ TEST_F(TextureTest, TheMaterialModulatesThePicture) {
     shape->getImage().fill(255, 128, 255, 255);
     add(std::move(shape), {0, 0, -20}, ambientOnly(1, 1, 0.5));
     draw();
-    EXPECT_TRUE(near(at(size / 2, size / 2), {255, 128, 128}, 3))
-        << describe(at(size / 2, size / 2));
+    EXPECT_TRUE(shows(at(size / 2, size / 2), {255, 128, 128}, 3)) << at(size / 2, size / 2);
 }
 
 // A face of opaque material still loses the fragments of its picture's transparent texels to
@@ -212,9 +194,9 @@ TEST_F(TextureTest, LitTexturesFollowTheLight) {
     zq_Model& sphere = add(std::move(shape), {0, 0, -40}, zqMaterial::White());
     sphere.setSmoothMode(true);
     draw();
-    const Rgb lit = at(size / 2 + 10, size / 2);
-    const Rgb dark = at(size / 2 - 10, size / 2);
-    EXPECT_GT(lit.r, dark.r + 60) << describe(lit) << " vs " << describe(dark);
+    const Rgba lit = at(size / 2 + 10, size / 2);
+    const Rgba dark = at(size / 2 - 10, size / 2);
+    EXPECT_GT(lit.r, dark.r + 60) << lit << " vs " << dark;
 }
 
 struct SizeCase {
@@ -253,7 +235,7 @@ TEST_F(TextureTest, PicturesAreSentOncePerContextAndAgainWhenTheyChange) {
     shape.getImage().fill(0, 0, 255, 255);
     draw();
     EXPECT_EQ(textures.uploadCount(), 2u);
-    EXPECT_TRUE(near(at(size / 2, size / 2), blue)) << describe(at(size / 2, size / 2));
+    EXPECT_TRUE(shows(at(size / 2, size / 2), blue)) << at(size / 2, size / 2);
 
     GLint name = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
@@ -264,7 +246,7 @@ TEST_F(TextureTest, PicturesAreSentOncePerContextAndAgainWhenTheyChange) {
     engine.initGL();
     draw();
     EXPECT_EQ(textures.uploadCount(), 3u);
-    EXPECT_TRUE(near(at(size / 2, size / 2), blue)) << describe(at(size / 2, size / 2));
+    EXPECT_TRUE(shows(at(size / 2, size / 2), blue)) << at(size / 2, size / 2);
 }
 
 TEST_F(TextureTest, AShapeThatGoesTakesItsTextureWithIt) {
@@ -300,8 +282,8 @@ TEST_P(TexturePlain, WithoutTextureOrPictureTheFacesAreDrawnInTheMaterial) {
         makeQuadrants(shape->getImage(), 4, 4);
     add(std::move(shape), {0, 0, -20}, ambientOnly(0.5, 0.5, 0.5)).setDrawMode(GetParam().drawMode);
     draw();
-    EXPECT_TRUE(near(at(size / 2 - 10, size / 2 - 10), grey, 3))
-        << describe(at(size / 2 - 10, size / 2 - 10));
+    EXPECT_TRUE(shows(at(size / 2 - 10, size / 2 - 10), grey, 3))
+        << at(size / 2 - 10, size / 2 - 10);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
@@ -321,8 +303,7 @@ TEST_F(TextureTest, TexturingStopsAtTheNextPlainModelAndItsLines) {
     plainModel.setMaterial(ambientOnly(0.5, 0.5, 0.5));
     scene.addModel(&plainModel);
     draw();
-    EXPECT_TRUE(near(at(size / 2 + 20, size / 2), grey, 3))
-        << describe(at(size / 2 + 20, size / 2));
+    EXPECT_TRUE(shows(at(size / 2 + 20, size / 2), grey, 3)) << at(size / 2 + 20, size / 2);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     scene.removeModel(&plainModel);
 }

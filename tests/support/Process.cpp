@@ -1,12 +1,13 @@
 #include "tests/support/Process.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <signal.h>
+#include <poll.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -32,7 +33,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
             variables.push_back(variable);
     }
     for (const std::string& setting : environment) {
-        if (setting.back() != '=')
+        if (!setting.empty() && setting.back() != '=')
             variables.push_back(setting);
     }
     std::vector<char*> envp;
@@ -44,11 +45,20 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     for (std::string& argument : argumentCopies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    const int passed = passedDescriptor;
+    const int output = outputDescriptor;
+    passedDescriptor = -1;
+    outputDescriptor = -1;
 
     childPid = fork();
     if (childPid < 0)
         return false;
     if (childPid == 0) {
+        // Only async-signal-safe calls from here on: the parent may have threads.
+        if (output >= 0) {
+            dup2(output, 1);
+            dup2(output, 2);
+        }
         if (!stderrPath.empty()) {
             const int fd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd >= 0) {
@@ -56,6 +66,11 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
                 close(fd);
             }
         }
+        if (passed == 3)
+            fcntl(3, F_SETFD, 0); // dup2 onto itself would keep close-on-exec
+        else if (passed >= 0)
+            dup2(passed, 3);
+        close_range(passed >= 0 ? 4 : 3, ~0U, 0);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -86,6 +101,15 @@ bool ChildProcess::running() {
     return childPid > 0 && waitpid(childPid, nullptr, WNOHANG) == 0;
 }
 
+void ChildProcess::stop(double seconds) {
+    if (childPid <= 0)
+        return;
+    ::kill(childPid, SIGTERM);
+    int status = 0;
+    if (!waitExit(seconds, status))
+        kill();
+}
+
 void ChildProcess::kill() {
     if (childPid <= 0)
         return;
@@ -94,28 +118,39 @@ void ChildProcess::kill() {
     childPid = -1;
 }
 
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, count);
-        pclose(pipe);
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      double seconds) {
+    ProgramRun run;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return run;
+    ChildProcess child;
+    child.redirectOutput(ends[1]);
+    const bool started = child.start(program, {}, "", arguments);
+    close(ends[1]);
+    if (!started) {
+        close(ends[0]);
+        return run;
     }
-    return output;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-std::string findGameWindow(const ChildProcess& game) {
-    return trimmed(commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                 std::to_string(game.pid()) +
-                                 " --name '^ZQUT Window$' | head -n 1"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        pollfd readable{ends[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t count = read(ends[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break; // the end of its output
+        run.output.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(ends[0]);
+    const double wait =
+        std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    if (!child.waitExit(wait > 0 ? wait : 0, run.status))
+        run.status = -1;
+    return run;
 }
 
 std::string fileContents(const std::string& path) {

@@ -5,7 +5,8 @@
 
 #include <sys/types.h>
 
-// A child process started from a program path, with extra environment settings.
+// A child process started from a program path, with extra environment settings; no shell
+// sees its arguments.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -18,25 +19,34 @@ public:
     // Standard error goes to `stderrPath` when given.
     bool start(const std::string& program, const std::vector<std::string>& environment = {},
                const std::string& stderrPath = "", const std::vector<std::string>& arguments = {});
+    // Hands this descriptor to the next child as its descriptor 3; nothing else is inherited
+    // beyond the standard three.
+    void passDescriptor(int descriptor) { passedDescriptor = descriptor; }
+    // Standard output of the next child goes to this descriptor.
+    void redirectOutput(int descriptor) { outputDescriptor = descriptor; }
     // Waits up to `seconds` for the exit; true with the exit status when it exited normally.
     bool waitExit(double seconds, int& exitStatus);
     bool running();
+    // Asks the child to end (SIGTERM) and kills it when it has not after `seconds`.
+    void stop(double seconds);
     void kill();
     pid_t pid() const { return childPid; }
 
 private:
     pid_t childPid = -1;
+    int passedDescriptor = -1;
+    int outputDescriptor = -1;
 };
 
-// Runs a shell command and returns its standard output.
-std::string commandOutput(const std::string& command);
-
-// The text without trailing newlines and blanks.
-std::string trimmed(std::string text);
-
-// The id of the game's visible top-level window "ZQUT Window" of that process, as xdotool
-// names it, once it appears; empty after 20 seconds without it.
-std::string findGameWindow(const ChildProcess& game);
+// Runs a program with these arguments, no shell involved, for at most `seconds`; answers
+// what it wrote to standard output and standard error, and its exit status (-1 when it did
+// not exit normally in time).
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      double seconds = 60);
 
 // Reads a whole file; empty when it cannot be read.
 std::string fileContents(const std::string& path);

@@ -1,4 +1,4 @@
-#include "tests/support/ImageCompare.h"
+#include "tests/support/ImageComparison.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ TEST(RenderPicture, MatchesThePictureInTheDocumentation) {
     ASSERT_TRUE(tool.waitExit(60.0, status));
     ASSERT_EQ(status, 0);
 
-    EXPECT_TRUE(picturesMatch(output, ZQ_DOCS_PICTURE, 8, 640 * 480 / 100));
+    EXPECT_TRUE(comparePngFiles(ZQ_DOCS_PICTURE, output, 8, 0.01));
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "scene/Scene.h"
 #include "tests/support/FltkWindows.h"
-#include "tests/support/Process.h"
+#include "tests/support/ImageComparison.h"
+#include "tests/support/XClient.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,10 +32,6 @@ protected:
     void afterDraw() override { ++afterDraws; }
 };
 
-void xdotool(const std::string& arguments) {
-    commandOutput("xdotool " + arguments);
-}
-
 // A top-level window at (100, 100) with an OpenGL window at (20, 10) inside it.
 class WindowTest : public ::testing::Test {
 protected:
@@ -49,12 +47,16 @@ protected:
         waitFor([&] { return gl->hasDrawn(); });
         ASSERT_TRUE(gl->hasDrawn());
         // Without a window manager the window lands where it asked to be.
-        xdotool("mousemove 0 0");
+        ASSERT_TRUE(display.ok()) << "no X display";
+        display.moveMouse(0, 0);
         pumpEvents(0.05);
     }
 
     void TearDown() override {
-        xdotool("keyup a keyup Shift_L keyup Up mouseup 1 mouseup 2 mouseup 3");
+        for (const char* key : {"a", "Shift_L", "Up", "q"})
+            display.keyUp(key);
+        for (int button = 1; button <= 3; ++button)
+            display.buttonUp(button);
         pumpEvents(0.05);
         top.reset(); // deletes the OpenGL child too
     }
@@ -66,16 +68,11 @@ protected:
 
     // Moves the pointer to a point of the OpenGL window.
     void pointAt(int x, int y) {
-        xdotool("mousemove " + std::to_string(100 + 20 + x) + " " + std::to_string(100 + 10 + y));
+        display.moveMouse(100 + 20 + x, 100 + 10 + y);
         pumpEvents(0.05);
     }
 
-    // The X window id of the top-level window, as xdotool names it.
-    static std::string topId() {
-        std::string id = commandOutput("xdotool search --onlyvisible --name '^window test$'");
-        return id.substr(0, id.find('\n'));
-    }
-
+    XClient display; // the test's own connection, for input and capture
     zq_Scene scene;
     std::unique_ptr<Fl_Window> top;
     CountingWindow* gl = nullptr;
@@ -83,7 +80,8 @@ protected:
 
 TEST_F(WindowTest, KeysHeldAnywhereAreSeenUnlessOnlyInsideCounts) {
     EXPECT_FALSE(gl->isKeyDown('a', false));
-    xdotool("keydown a keydown Shift_L keydown Up");
+    for (const char* key : {"a", "Shift_L", "Up"})
+        display.keyDown(key);
     pumpEvents(0.05);
     EXPECT_TRUE(gl->isKeyDown('a', false));
     EXPECT_TRUE(gl->isNamedKeyDown(ShiftLeft, false));
@@ -94,7 +92,8 @@ TEST_F(WindowTest, KeysHeldAnywhereAreSeenUnlessOnlyInsideCounts) {
     EXPECT_FALSE(gl->isKeyDown('a', true)) << "the pointer is outside the window";
     pointAt(5, 5);
     EXPECT_TRUE(gl->isKeyDown('a', true));
-    xdotool("keyup a keyup Shift_L keyup Up");
+    for (const char* key : {"a", "Shift_L", "Up"})
+        display.keyUp(key);
     pumpEvents(0.05);
     EXPECT_FALSE(gl->isKeyDown('a', false));
     EXPECT_FALSE(gl->isNamedKeyDown(ShiftLeft, false));
@@ -102,23 +101,23 @@ TEST_F(WindowTest, KeysHeldAnywhereAreSeenUnlessOnlyInsideCounts) {
 
 TEST_F(WindowTest, MouseButtonsAndPositionComeFromTheLastEvent) {
     pointAt(10, 20);
-    int x = 0;
-    int y = 0;
-    gl->mousePosition(x, y, true);
-    EXPECT_EQ(x, 10);
-    EXPECT_EQ(y, 20);
+    int mouseX = 0;
+    int mouseY = 0;
+    gl->mousePosition(mouseX, mouseY, true);
+    EXPECT_EQ(mouseX, 10);
+    EXPECT_EQ(mouseY, 20);
     struct Button {
-        const char* xdotoolButton;
+        int xButton;
         int number;
     };
-    for (const Button button : {Button{"1", 0}, Button{"2", 1}, Button{"3", 2}}) {
-        xdotool(std::string("mousedown ") + button.xdotoolButton);
+    for (const Button button : {Button{1, 0}, Button{2, 1}, Button{3, 2}}) {
+        display.buttonDown(button.xButton);
         pumpEvents(0.05);
         for (int other = 0; other < 3; ++other)
             EXPECT_EQ(gl->isMouseButtonDown(other, false), other == button.number)
-                << "xdotool button " << button.xdotoolButton << ", asked " << other;
+                << "X button " << button.xButton << ", asked " << other;
         EXPECT_FALSE(gl->isMouseButtonDown(3, false));
-        xdotool(std::string("mouseup ") + button.xdotoolButton);
+        display.buttonUp(button.xButton);
         pumpEvents(0.05);
         EXPECT_FALSE(gl->isMouseButtonDown(button.number, false));
     }
@@ -127,31 +126,32 @@ TEST_F(WindowTest, MouseButtonsAndPositionComeFromTheLastEvent) {
 TEST_F(WindowTest, OutsideTheWindowInsideOnlyQueriesAnswerNothing) {
     pointAt(5, 5);
     EXPECT_TRUE(gl->isMouseInside());
-    xdotool("mousedown 1");
+    display.buttonDown(1);
     pumpEvents(0.05);
     EXPECT_TRUE(gl->isMouseButtonDown(0, true));
     pointAt(-15, -5); // inside the top-level window, left of and above the OpenGL window
     EXPECT_FALSE(gl->isMouseInside());
     EXPECT_FALSE(gl->isMouseButtonDown(0, true));
     EXPECT_TRUE(gl->isMouseButtonDown(0, false));
-    int x = 0;
-    int y = 0;
-    gl->mousePosition(x, y, true);
-    EXPECT_EQ(x, -1);
-    EXPECT_EQ(y, -1);
-    gl->mousePosition(x, y, false);
-    EXPECT_EQ(x, -15);
-    EXPECT_EQ(y, -5);
+    int mouseX = 0;
+    int mouseY = 0;
+    gl->mousePosition(mouseX, mouseY, true);
+    EXPECT_EQ(mouseX, -1);
+    EXPECT_EQ(mouseY, -1);
+    gl->mousePosition(mouseX, mouseY, false);
+    EXPECT_EQ(mouseX, -15);
+    EXPECT_EQ(mouseY, -5);
 }
 
 TEST_F(WindowTest, EachWheelEventIsReportedOnce) {
     pointAt(30, 30);
     gl->takeWheelDelta();
-    xdotool("click 5");
+    display.click(5);
     pumpEvents(0.05);
     EXPECT_EQ(gl->takeWheelDelta(), 1) << "towards the user";
     EXPECT_EQ(gl->takeWheelDelta(), 0);
-    xdotool("click 4 click 4");
+    display.click(4);
+    display.click(4);
     pumpEvents(0.05);
     EXPECT_EQ(gl->takeWheelDelta(), -1) << "two notches in one frame: the last event's amount";
 }
@@ -190,50 +190,50 @@ TEST_F(WindowTest, DrawAfterAResizeRunsTheInitHooksAgain) {
 
 TEST_F(WindowTest, TheSceneIsDrawnIntoTheWindow) {
     pumpEvents(0.1);
-    // The OpenGL window's centre, at (20 + 80, 10 + 60) in the top-level window.
-    const std::string pixel =
-        commandOutput("xwd -silent -id " + topId() +
-                      " | /usr/bin/convert xwd:- -format "
-                      "'%[fx:int(255*p{100,70}.r+0.5)] %[fx:int(255*p{100,70}.g+0.5)] "
-                      "%[fx:int(255*p{100,70}.b+0.5)]' info:");
-    EXPECT_EQ(pixel, "76 153 204");
+    // The OpenGL window, at (20, 10) in the top-level window, all in the background colour.
+    const Image shot = display.capture(fl_xid(top.get()));
+    ASSERT_EQ(shot.width, 240);
+    EXPECT_TRUE(
+        compareImages(Image(160, 120, {76, 153, 204}), shot.cropped(20, 10, 160, 120), 1, 0));
+    EXPECT_FALSE(near(shot.at(10, 5), {76, 153, 204}, 10)) << "the top-level window around it";
 }
 
 TEST_F(WindowTest, LastKeyIsTheKeyPressedWhileTheTopLevelWindowHadFocus) {
-    xdotool("windowfocus --sync " + topId());
+    ASSERT_TRUE(display.focus(fl_xid(top.get())));
     pumpEvents(0.05);
-    xdotool("keydown q");
+    display.keyDown("q");
     pumpEvents(0.05);
-    xdotool("keyup q");
+    display.keyUp("q");
     pumpEvents(0.05);
     EXPECT_EQ(Fl::focus(), top.get());
     EXPECT_EQ(gl->lastKey(), 'q');
 }
 
 // At (7, 8) of the OpenGL window.
-void clickInside(void*) {
-    xdotool("mousemove 127 118 mousedown 1");
+void clickInside(void* client) {
+    static_cast<XClient*>(client)->moveMouse(127, 118);
+    static_cast<XClient*>(client)->buttonDown(1);
 }
 
 TEST_F(WindowTest, WaitForClickReturnsThePositionOfTheClick) {
-    Fl::add_timeout(0.1, clickInside, nullptr);
-    int x = 0;
-    int y = 0;
-    gl->waitForClick(x, y);
-    EXPECT_EQ(x, 7);
-    EXPECT_EQ(y, 8);
+    Fl::add_timeout(0.1, clickInside, &display);
+    int clickX = 0;
+    int clickY = 0;
+    gl->waitForClick(clickX, clickY);
+    EXPECT_EQ(clickX, 7);
+    EXPECT_EQ(clickY, 8);
     EXPECT_TRUE(gl->isMouseButtonDown(0, true));
 }
 
 TEST_F(WindowTest, WaitForClickWithTheButtonAlreadyDownReturnsAtOnce) {
     pointAt(5, 5);
-    xdotool("mousedown 1");
+    display.buttonDown(1);
     pumpEvents(0.05);
-    int x = 0;
-    int y = 0;
-    gl->waitForClick(x, y);
-    EXPECT_EQ(x, -1);
-    EXPECT_EQ(y, -1);
+    int clickX = 0;
+    int clickY = 0;
+    gl->waitForClick(clickX, clickY);
+    EXPECT_EQ(clickX, -1);
+    EXPECT_EQ(clickY, -1);
 }
 
 TEST_F(WindowTest, PacedRenderFrameWaitsForTheFrameTime) {

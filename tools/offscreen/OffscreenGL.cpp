@@ -1,12 +1,12 @@
 #include "tools/offscreen/OffscreenGL.h"
 
+#include "tests/support/PngFile.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
-#include <cstdio>
 #include <cstring>
-#include <sstream>
 
 OffscreenGL::OffscreenGL(int width, int height) : pixelWidth(width), pixelHeight(height) {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
@@ -116,12 +116,17 @@ std::vector<std::uint8_t> OffscreenGL::readCurrentPixels(int width, int height) 
 
 bool OffscreenGL::writePng(const std::vector<std::uint8_t>& pixels, int width, int height,
                            const std::string& path) {
-    std::ostringstream command;
-    command << "/usr/bin/convert -size " << width << "x" << height << " -depth 8 rgba:- '" << path
-            << "'";
-    FILE* pipe = popen(command.str().c_str(), "w");
-    if (!pipe)
-        return false;
-    const bool written = fwrite(pixels.data(), 1, pixels.size(), pipe) == pixels.size();
-    return pclose(pipe) == 0 && written;
+    Image image;
+    image.pixels = pixels;
+    image.width = width;
+    image.height = height;
+    return ::savePng(path, image);
+}
+
+Image OffscreenGL::readImage() const {
+    Image image;
+    image.pixels = readPixels();
+    image.width = pixelWidth;
+    image.height = pixelHeight;
+    return image;
 }

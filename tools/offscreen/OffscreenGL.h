@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Image.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +28,8 @@ public:
 
     // The colour buffer as RGBA bytes, rows from the top of the picture down.
     std::vector<std::uint8_t> readPixels() const;
-    // Writes the colour buffer as a PNG (through ImageMagick); false when that fails.
+    Image readImage() const;
+    // Writes the colour buffer as a PNG file; false when that fails.
     bool savePng(const std::string& path) const;
 
     // The same for whatever context is current, of any API: its colour buffer's lower left
