@@ -19,6 +19,18 @@ void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// The window's picture once the first frame is on it, a moment after the window maps.
+Image firstFrameOf(XClient& display, XWindowId window) {
+    Image shot;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        shot = display.capture(window);
+        if (near(shot.at(5, 5), sky, 2))
+            break;
+        pause(0.05);
+    }
+    return shot;
+}
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,17 +44,7 @@ protected:
                               << ", its errors: " << fileContents(errorsPath);
     }
 
-    // The window's picture once the first frame is on it, a moment after the window maps.
-    Image firstFrame() {
-        Image shot;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            shot = display.capture(window);
-            if (near(shot.at(5, 5), sky, 2))
-                break;
-            pause(0.05);
-        }
-        return shot;
-    }
+    Image firstFrame() { return firstFrameOf(display, window); }
 
     XClient display;
     ChildProcess game;
@@ -121,17 +123,21 @@ protected:
             game.start(gamePath, {server.environment()}, testOutputPath("game-stderr-wm.txt")));
         window = display.findWindow("ZQUT Window", game.pid());
         ASSERT_NE(window, 0u);
+        // Focus given before the game has set itself up would not last.
+        firstFrameOf(display, window);
         ASSERT_TRUE(display.focus(window));
     }
 
-    void altEnter() {
+    // Alt+Enter, then waits up to five seconds for the window to take this geometry.
+    void altEnterTo(const WindowGeometry& wanted) {
         display.keyDown("Alt_L");
         pause(0.1);
         display.keyDown("Return");
         pause(0.1);
         display.keyUp("Return");
         display.keyUp("Alt_L");
-        pause(0.5);
+        for (int attempt = 0; attempt < 100 && display.geometry(window) != wanted; ++attempt)
+            pause(0.05);
     }
 
     // Declared first, so that it is stopped after everything that talks to it.
@@ -147,9 +153,17 @@ TEST_F(GameWithWindowManager, AltEnterCoversTheScreenInBlackAroundTheGameAndCome
     EXPECT_EQ(windowed.width, 800);
     EXPECT_EQ(windowed.height, 600);
 
-    altEnter();
-    EXPECT_EQ(display.geometry(window), (WindowGeometry{0, 0, 1280, 1024}));
-    const Image screen = display.capture(display.root());
+    const WindowGeometry fullScreen{0, 0, 1280, 1024};
+    altEnterTo(fullScreen);
+    ASSERT_EQ(display.geometry(window), fullScreen);
+    // The next frame draws the picture in the middle.
+    Image screen;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        screen = display.capture(display.root());
+        if (near(screen.at(640, 216), sky, 0))
+            break;
+        pause(0.05);
+    }
     savePng(testOutputPath("game-full-screen.png"), screen);
     // The 800 x 600 picture, sky at its top, centred on black.
     Image surround = screen;
@@ -160,7 +174,7 @@ TEST_F(GameWithWindowManager, AltEnterCoversTheScreenInBlackAroundTheGameAndCome
         << "black around the centred picture";
     EXPECT_TRUE(near(screen.at(640, 216), sky, 0)) << screen.at(640, 216);
 
-    altEnter();
+    altEnterTo(windowed);
     EXPECT_EQ(display.geometry(window), windowed);
     display.destroy(window);
     int status = -1;
