@@ -71,7 +71,8 @@ void zqut_Guides::rebuildGrid() {
 }
 
 void zqut_Guides::scaleAxes() {
-    const double length = (gridCount / 2) * gridScale;
+    const std::int32_t halfCells = gridCount / 2; // rounded down
+    const double length = halfCells * gridScale;
     for (zq_Model& axis : axisModels)
         axis.setScale(length);
 }

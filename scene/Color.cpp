@@ -16,10 +16,14 @@ zq_Color::zq_Color(double red, double green, double blue, double alpha)
     set(red, green, blue, alpha);
 }
 
+// The base holds only the type tag, which is the same for every colour.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 zq_Color::zq_Color(const zq_Color& other) : zq_BaseObject(ZQ_TYPE_COLOR) {
     init(other.rgba[0], other.rgba[1], other.rgba[2], other.rgba[3]);
 }
 
+// Safe on itself: init takes the components by value.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 zq_Color& zq_Color::operator=(const zq_Color& other) {
     init(other.rgba[0], other.rgba[1], other.rgba[2], other.rgba[3]);
     return *this;

@@ -8,6 +8,8 @@ zq_Material::zq_Material() : zq_BaseObject(ZQ_TYPE_MATERIAL) {
     init();
 }
 
+// The base holds only the type tag, which is the same for every material.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 zq_Material::zq_Material(const zq_Material& other)
     : zq_BaseObject(ZQ_TYPE_MATERIAL), alpha(other.alpha), ambient(other.ambient),
       diffuse(other.diffuse), emission(other.emission), specular(other.specular),

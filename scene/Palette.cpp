@@ -33,7 +33,7 @@ bool zq_Palette::setPalette(const zq_Material& material, std::int32_t index) {
     }
     // Copied first: the material may be one of our own entries, which growing moves. The room is
     // made before anything is appended, so that a palette without memory stays as it was.
-    const zq_Material copy = material;
+    const zq_Material copy = material; // NOLINT(performance-unnecessary-copy-initialization)
     try {
         if (materials.capacity() < position + 1)
             materials.reserve(std::max(position + 1, 2 * materials.capacity()));

@@ -331,6 +331,8 @@ bool zq_IndexFaceSet::setFaceMaterialID(std::int32_t faceID, std::int32_t id) {
 void zq_IndexFaceSet::buildAdjacency() {
     std::vector<std::vector<std::int32_t>> table(toIndex(getVertexCount()));
     const auto corners = toIndex(getCornerCount());
+    if (corners == 0)
+        return; // a set without a face kind has no faces
     for (std::size_t entry = 0; entry < faceIndices.size(); ++entry)
         table[toIndex(faceIndices[entry])].push_back(static_cast<std::int32_t>(entry / corners));
     adjacency.swap(table);
@@ -407,7 +409,7 @@ void zq_IndexFaceSet::computeAllVertexNormals() {
     // Every face adds its unit normal once per corner, unweighted.
     std::vector<zq_Vector> sums(toIndex(vertexCount));
     const auto corners = toIndex(getCornerCount());
-    for (std::size_t entry = 0; entry < faceIndices.size(); ++entry)
+    for (std::size_t entry = 0; corners > 0 && entry < faceIndices.size(); ++entry)
         sums[toIndex(faceIndices[entry])] += zq_Vector(faceNormals[entry / corners]);
     for (std::size_t vertex = 0; vertex < sums.size(); ++vertex) {
         sums[vertex].normalize();

@@ -86,7 +86,8 @@ void zq_IndexFaceSet::buildSphere(std::int32_t division, double radius) {
         const double y = radius * std::cos(polar);
         for (std::int32_t column = 0; column < m; ++column) {
             const double azimuth = column * pi / (2.0 * division);
-            spherePositions[static_cast<std::size_t>(1 + ring * m + column)] =
+            spherePositions[1 + static_cast<std::size_t>(ring) * static_cast<std::size_t>(m) +
+                            static_cast<std::size_t>(column)] =
                 zq_Vector(ringRadius * std::cos(azimuth), y, ringRadius * std::sin(azimuth));
         }
     }

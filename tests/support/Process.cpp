@@ -14,8 +14,6 @@
 
 #include <sys/wait.h>
 
-extern char** environ;
-
 ChildProcess::~ChildProcess() {
     kill();
 }
@@ -37,6 +35,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
             variables.push_back(setting);
     }
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
