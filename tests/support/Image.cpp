@@ -24,7 +24,7 @@ Image::Image(int pictureWidth, int pictureHeight, Rgba fill) {
     if (pictureWidth <= 0 || pictureHeight <= 0)
         return;
     const std::size_t count = static_cast<std::size_t>(pictureWidth) * pictureHeight;
-    if (count > pixels.max_size() / 4)
+    if (count > static_cast<std::size_t>(maximumImagePixels))
         return;
     try {
         pixels.resize(count * 4);

@@ -20,6 +20,9 @@ std::ostream& operator<<(std::ostream& out, const Rgba& colour);
 // Red, green and blue each within `tolerance`; alpha is not looked at.
 bool near(Rgba a, Rgba b, int tolerance);
 
+// Larger than any screen; a picture asking for more is refused before anything is allocated.
+constexpr long long maximumImagePixels = 64LL * 1024 * 1024;
+
 // A picture with 8 bits a channel, rows from the top down, 4 bytes a pixel in RGBA order.
 struct Image {
     int width = 0;
@@ -27,8 +30,8 @@ struct Image {
     std::vector<std::uint8_t> pixels;
 
     Image() = default;
-    // Filled with one colour; empty when a size is not positive or the pixels do not fit
-    // in memory.
+    // Filled with one colour; empty when a size is not positive, the picture would have more
+    // than maximumImagePixels pixels or they do not fit in memory.
     Image(int width, int height, Rgba fill);
 
     bool empty() const { return width <= 0 || height <= 0; }

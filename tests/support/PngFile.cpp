@@ -10,7 +10,7 @@ bool loadPng(const std::string& path, Image& image, std::string& problem) {
         problem = path + ": " + png.message;
         return false;
     }
-    if (static_cast<long long>(png.width) * png.height > maximumPngPixels) {
+    if (static_cast<long long>(png.width) * png.height > maximumImagePixels) {
         problem = path + ": " + std::to_string(png.width) + " x " + std::to_string(png.height) +
                   " pixels are more than a test picture may have";
         png_image_free(&png);

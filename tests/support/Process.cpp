@@ -131,25 +131,32 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         close(ends[0]);
         return run;
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        pollfd readable{ends[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
-            break;
-        char buffer[4096];
-        const ssize_t count = read(ends[0], buffer, sizeof buffer);
-        if (count <= 0)
-            break; // the end of its output
-        run.output.append(buffer, static_cast<std::size_t>(count));
-    }
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+    readUntil(ends[0], run.output, false, end);
     close(ends[0]);
     const double wait =
         std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
     if (!child.waitExit(wait > 0 ? wait : 0, run.status))
         run.status = -1;
     return run;
+}
+
+void readUntil(int descriptor, std::string& text, bool oneLine,
+               std::chrono::steady_clock::time_point deadline) {
+    while (!oneLine || text.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{descriptor, POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            return;
+        char buffer[4096];
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count <= 0)
+            return; // the end: the writer closed it or ended
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
 }
 
 std::string fileContents(const std::string& path) {

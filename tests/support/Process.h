@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct ProgramRun {
 };
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       double seconds = 60);
+
+// Appends what the descriptor yields to `text` until its end, until a line is complete when
+// `oneLine`, or until `deadline` (steady clock) passes.
+void readUntil(int descriptor, std::string& text, bool oneLine,
+               std::chrono::steady_clock::time_point deadline);
 
 // Reads a whole file; empty when it cannot be read.
 std::string fileContents(const std::string& path);

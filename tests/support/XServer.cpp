@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -23,19 +22,9 @@ XServer::XServer(const std::vector<std::string>& options) {
     const bool started = server.start("/usr/bin/Xvfb", {}, "/dev/null", arguments);
     close(ends[1]);
     std::string number;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(startSeconds);
-    while (started && number.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        pollfd readable{ends[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
-            break;
-        char buffer[16];
-        const ssize_t count = read(ends[0], buffer, sizeof buffer);
-        if (count <= 0)
-            break; // the server ended before it was ready
-        number.append(buffer, static_cast<std::size_t>(count));
-    }
+    if (started)
+        readUntil(ends[0], number, true,
+                  std::chrono::steady_clock::now() + std::chrono::seconds(startSeconds));
     close(ends[0]);
     if (number.find('\n') == std::string::npos || number.size() < 2) {
         failure = started ? "Xvfb ended or gave no display number within " +
