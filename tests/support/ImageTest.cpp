@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -31,12 +32,22 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The sample as PNG bytes, through a file of this process's own: tests run in parallel.
+std::string validPng() {
+    const std::string path =
+        testOutputPath("image-test-valid-" + std::to_string(getpid()) + ".png");
+    EXPECT_TRUE(savePng(path, sample()));
+    const std::string bytes = fileContents(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
 // A valid PNG whose header claims another size, with the header's checksum mended.
 std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
-    const std::string path = testOutputPath("image-test-claim.png");
-    EXPECT_TRUE(savePng(path, sample()));
-    std::string bytes = fileContents(path);
+    std::string bytes = validPng();
     const std::size_t chunk = 12; // signature, then length, then "IHDR"
+    if (bytes.size() < chunk + 21)
+        return bytes;
     for (int i = 0; i < 4; ++i) {
         bytes[chunk + 4 + i] = static_cast<char>(width >> (24 - 8 * i));
         bytes[chunk + 8 + i] = static_cast<char>(height >> (24 - 8 * i));
@@ -61,7 +72,7 @@ TEST(PngFile, WhatIsSavedLoadsBackPixelForPixel) {
 
 struct BadPngCase {
     const char* name;
-    std::string bytes;
+    std::string (*bytes)(); // made when the case runs
     const char* problemMentions;
 };
 
@@ -70,8 +81,8 @@ class PngFileRefuses : public ::testing::TestWithParam<BadPngCase> {};
 TEST_P(PngFileRefuses, AndLeavesTheImageAsItWas) {
     const std::string path = testOutputPath(std::string("image-test-") + GetParam().name + ".png");
     std::remove(path.c_str());
-    if (!GetParam().bytes.empty())
-        writeBytes(path, GetParam().bytes);
+    if (const std::string bytes = GetParam().bytes(); !bytes.empty())
+        writeBytes(path, bytes);
     Image image = sample();
     std::string problem;
     EXPECT_FALSE(loadPng(path, image, problem));
@@ -81,19 +92,13 @@ TEST_P(PngFileRefuses, AndLeavesTheImageAsItWas) {
     EXPECT_NE(problem.find(GetParam().problemMentions), std::string::npos) << problem;
 }
 
-std::string validPng() {
-    const std::string path = testOutputPath("image-test-valid.png");
-    savePng(path, sample());
-    return fileContents(path);
-}
-
 const BadPngCase badPngCases[] = {
-    {"Missing", "", ""},
-    {"NotAPng", "P6 3 2 255\n", ""},
-    {"Truncated", validPng().substr(0, validPng().size() / 2), ""},
-    {"HeaderBeyondMemory", pngClaiming(200000, 200000), "more than"},
-    {"HeaderOfMostPixelsInOneRow", pngClaiming(1000000, 100), "more than"},
-    {"ZeroWidth", pngClaiming(0, 2), ""},
+    {"Missing", [] { return std::string(); }, ""},
+    {"NotAPng", [] { return std::string("P6 3 2 255\n"); }, ""},
+    {"Truncated", [] { return validPng().substr(0, validPng().size() / 2); }, ""},
+    {"HeaderBeyondMemory", [] { return pngClaiming(200000, 200000); }, "more than"},
+    {"HeaderOfMostPixelsInOneRow", [] { return pngClaiming(1000000, 100); }, "more than"},
+    {"ZeroWidth", [] { return pngClaiming(0, 2); }, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Files, PngFileRefuses, ::testing::ValuesIn(badPngCases),
                          [](const auto& row) { return std::string(row.param.name); });
