@@ -4,7 +4,7 @@
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "tests/support/FakeEventDevices.h"
-#include "tests/support/ImageCompare.h"
+#include "tests/support/ImageComparison.h"
 #include "tests/support/Process.h"
 #include "tools/offscreen/OffscreenGL.h"
 
@@ -80,7 +80,8 @@ TEST(PadViewer, MatchesThePictureInTheDocumentation) {
     ASSERT_TRUE(gl.savePng(output));
     // Fewer differing pixels than one button dot has (64), so that a wrong dot fails while
     // another rasteriser may still round the ends of the bars its own way.
-    EXPECT_TRUE(picturesMatch(output, ZQ_DOCS_PICTURE, 8, 48));
+    EXPECT_TRUE(
+        comparePngFiles(ZQ_DOCS_PICTURE, output, 8, 48.0 / (PadBoard::width * PadBoard::height)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -24,7 +25,10 @@ public:
         char pattern[] = "/tmp/zq-event-devices-XXXXXX";
         path = mkdtemp(pattern);
     }
-    ~NodeFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    ~NodeFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
     NodeFolder(const NodeFolder&) = delete;
     NodeFolder& operator=(const NodeFolder&) = delete;
 

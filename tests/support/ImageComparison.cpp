@@ -73,8 +73,9 @@ std::string written(const std::string& what, const std::string& path, const Imag
         }
     }
     const double pixels = static_cast<double>(expected.width) * expected.height;
-    // Written so that a NaN allowance fails rather than passes.
-    if (differing <= maxDifferingFraction * pixels)
+    // Written so that a NaN allowance fails rather than passes; the margin keeps an allowance
+    // given as a count divided by the size from rounding below that count.
+    if (differing <= maxDifferingFraction * pixels + 1e-6)
         return ::testing::AssertionSuccess();
     const std::string stem = outputStem();
     return ::testing::AssertionFailure()
