@@ -37,7 +37,7 @@ std::string validPng() {
     const std::string path =
         testOutputPath("image-test-valid-" + std::to_string(getpid()) + ".png");
     EXPECT_TRUE(savePng(path, sample()));
-    const std::string bytes = fileContents(path);
+    std::string bytes = fileContents(path);
     std::remove(path.c_str());
     return bytes;
 }
