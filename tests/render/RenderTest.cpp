@@ -343,7 +343,7 @@ TEST_P(LightSlotReuse, LightAfterASpotInTheSameSlotKeepsNoCone) {
     spotModel.setMaterial(white);
     scene.addModel(&spotModel);
     draw();
-    ASSERT_TRUE(near(centre(), 0, 0, 0)) << describe(centre());
+    ASSERT_TRUE(shows(centre(), {0, 0, 0})) << centre();
 
     zq_Light next(GetParam().type);
     zq_Model nextModel(&next);
@@ -352,7 +352,7 @@ TEST_P(LightSlotReuse, LightAfterASpotInTheSameSlotKeepsNoCone) {
     scene.removeModel(&spotModel);
     scene.addModel(&nextModel);
     draw();
-    EXPECT_TRUE(near(centre(), 255, 255, 255)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {255, 255, 255})) << centre();
     GLfloat value = 0;
     glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &value);
     EXPECT_EQ(value, 180.0f);
