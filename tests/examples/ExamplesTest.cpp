@@ -1,5 +1,5 @@
 #include "tests/support/CaseName.h"
-#include "tests/support/ImageCompare.h"
+#include "tests/support/ImageComparison.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ TEST_P(ExamplePicture, MatchesTheOneInTheReadme) {
     int status = -1;
     ASSERT_TRUE(example.waitExit(60, status));
     ASSERT_EQ(status, 0);
-    EXPECT_TRUE(picturesMatch(actual, std::string(ZQ_EXAMPLE_PICTURES_DIR) + "/" + name + ".png",
-                              24, 480 * 320 / 100));
+    EXPECT_TRUE(comparePngFiles(std::string(ZQ_EXAMPLE_PICTURES_DIR) + "/" + name + ".png", actual,
+                                24, 0.01));
 }
 
 const ExampleCase examples[] = {{"textured_shapes"}, {"pick_highlight"}, {"capture_window"}};

@@ -8,6 +8,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/FltkWindows.h"
 #include "tests/support/Process.h"
+#include "tests/support/XClient.h"
 #include "window/Window.h"
 
 #include <FL/Fl.H>
@@ -86,7 +87,7 @@ protected:
     }
 
     void TearDown() override {
-        commandOutput("xdotool mouseup 1");
+        display.buttonUp(1);
         top.reset();
         scene.clearModels();
     }
@@ -102,6 +103,7 @@ protected:
         scene.addModel(&model);
     }
 
+    XClient display; // the test's own connection, for the mouse
     zq_IndexFaceSet nearShape;
     zq_IndexFaceSet farShape;
     zq_Model nearModel;
@@ -229,17 +231,32 @@ TEST_F(WindowPictureTest, PicksAndProjectionsUseWhatTheWindowDrew) {
     EXPECT_NEAR(ahead.z, -39.75, 1e-6);
 }
 
+// A click at a point of the OpenGL window, made while a pick waits for it.
+struct LaterClick {
+    XClient* display;
+    int x;
+    int y;
+};
+
+void clickNow(void* data) {
+    const auto* click = static_cast<LaterClick*>(data);
+    click->display->moveMouse(100 + 20 + click->x, 100 + 10 + click->y);
+    click->display->buttonDown(1);
+}
+
 TEST_F(WindowPictureTest, APickCanWaitForAClick) {
     zq_Vector window;
     ASSERT_TRUE(gl->projectToWindow(nearModel.getInhPosition(), window));
     const int x = static_cast<int>(window.x + 0.5);
     const int y = static_cast<int>(window.y + 0.5);
-    commandOutput("(sleep 0.3; xdotool mousemove " + std::to_string(100 + 20 + x) + " " +
-                  std::to_string(100 + 10 + y) + " mousedown 1) >/dev/null 2>&1 &");
+    LaterClick click{&display, x, y};
+    Fl::add_timeout(0.3, clickNow, &click);
     zq_PickList list;
     int clickX = -1;
     int clickY = -1;
-    ASSERT_TRUE(gl->pick(true, list, 3, clickX, clickY));
+    const bool picked = gl->pick(true, list, 3, clickX, clickY);
+    Fl::remove_timeout(clickNow, &click);
+    ASSERT_TRUE(picked);
     EXPECT_EQ(clickX, x);
     EXPECT_EQ(clickY, y);
     ASSERT_FALSE(list.empty());
