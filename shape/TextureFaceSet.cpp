@@ -130,6 +130,8 @@ void zq_TextureFaceSet::makeSphere(std::int32_t division, double radius) {
             const double y = radius * std::cos(polar);
             for (std::int32_t column = 0; column <= m; ++column) {
                 // The last column is the first again, exactly, so that no crack opens.
+                // m is 4 × division, at least 4.
+                // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
                 const double azimuth = (column % m) * pi / (2.0 * division);
                 const auto at = static_cast<std::size_t>(ring(l, column));
                 points[at] =

@@ -94,10 +94,11 @@ TEST_P(PngFileRefuses, AndLeavesTheImageAsItWas) {
 
 const BadPngCase badPngCases[] = {
     {"Missing", [] { return std::string(); }, ""},
-    {"NotAPng", [] { return std::string("P6 3 2 255\n"); }, ""},
+    {"NotAPng", [] { return std::string("BM not a PNG file, though a bitmap's start"); },
+     "not a PNG"},
     {"Truncated", [] { return validPng().substr(0, validPng().size() / 2); }, ""},
-    {"HeaderBeyondMemory", [] { return pngClaiming(200000, 200000); }, "more than"},
-    {"HeaderOfMostPixelsInOneRow", [] { return pngClaiming(1000000, 100); }, "more than"},
+    {"HeaderBeyondMemory", [] { return pngClaiming(200000, 200000); }, "at most"},
+    {"HeaderOfMostPixelsInOneRow", [] { return pngClaiming(1000000, 100); }, "at most"},
     {"ZeroWidth", [] { return pngClaiming(0, 2); }, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Files, PngFileRefuses, ::testing::ValuesIn(badPngCases),

@@ -1,38 +1,39 @@
 #include "tests/support/PngFile.h"
 
-#include <new>
-#include <png.h>
+#include "image/Image.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 bool loadPng(const std::string& path, Image& image, std::string& problem) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        problem = path + ": " + png.message;
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    char start[8] = {};
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        const std::size_t count = std::fread(start, 1, sizeof start, file);
+        std::fclose(file);
+        if (count != sizeof start || signature.compare(0, 8, start, 8) != 0) {
+            problem = path + ": not a PNG file";
+            return false;
+        }
+    }
+    zq_Image picture;
+    if (!picture.readFile(path)) {
+        problem = path + ": cannot be read as a PNG picture of at most " +
+                  std::to_string(zq_Image::maximumPixels) + " pixels";
         return false;
     }
-    if (static_cast<long long>(png.width) * png.height > maximumImagePixels) {
-        problem = path + ": " + std::to_string(png.width) + " x " + std::to_string(png.height) +
-                  " pixels are more than a test picture may have";
-        png_image_free(&png);
+    const int width = picture.getWidth();
+    const int height = picture.getHeight();
+    if (static_cast<long long>(width) * height > maximumImagePixels) {
+        problem = path + ": more pixels than a test picture may have";
         return false;
     }
-    png.format = PNG_FORMAT_RGBA;
     Image read;
-    try {
-        read.pixels.resize(PNG_IMAGE_SIZE(png));
-    } catch (const std::bad_alloc&) {
-        problem = path + ": no memory for the pixels";
-        png_image_free(&png);
-        return false;
-    }
-    // A null background: transparent pixels keep their alpha instead of being composed.
-    if (!png_image_finish_read(&png, nullptr, read.pixels.data(), 0, nullptr)) {
-        problem = path + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
-    read.width = static_cast<int>(png.width);
-    read.height = static_cast<int>(png.height);
+    read.pixels.assign(picture.getPixels(),
+                       picture.getPixels() + static_cast<std::size_t>(width) * height * 4);
+    read.width = width;
+    read.height = height;
     image = std::move(read);
     return true;
 }
@@ -40,13 +41,9 @@ bool loadPng(const std::string& path, Image& image, std::string& problem) {
 bool savePng(const std::string& path, const Image& image) {
     if (image.empty() || !image.consistent())
         return false;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    const int written =
-        png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr);
-    png_image_free(&png);
-    return written != 0;
+    zq_Image picture;
+    if (!picture.setSize(image.width, image.height))
+        return false;
+    std::memcpy(picture.editPixels(), image.pixels.data(), image.pixels.size());
+    return picture.writeFile(path, zq_ImagePNG);
 }
