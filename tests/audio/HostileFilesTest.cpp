@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,8 +109,16 @@ Bytes granuleAt(int page, std::int64_t granule) {
 Bytes oggenc(const std::string& name, const std::string& options) {
     const std::string wavPath = testOutputPath(name + ".wav");
     const std::string oggPath = testOutputPath(name + ".ogg");
-    commandOutput("sox -n " + options + " '" + wavPath + "' synth 0.2 sine 440 && oggenc -Q -o '" +
-                  oggPath + "' '" + wavPath + "'");
+    std::vector<std::string> soxArguments{"-n"};
+    std::istringstream words(options);
+    for (std::string option; words >> option;)
+        soxArguments.push_back(option);
+    soxArguments.insert(soxArguments.end(), {wavPath, "synth", "0.2", "sine", "440"});
+    std::remove(oggPath.c_str());
+    const ProgramRun sox = runProgram("/usr/bin/sox", soxArguments);
+    EXPECT_EQ(sox.status, 0) << sox.output;
+    const ProgramRun encoder = runProgram("/usr/bin/oggenc", {"-Q", "-o", oggPath, wavPath});
+    EXPECT_EQ(encoder.status, 0) << encoder.output;
     const std::string contents = fileContents(oggPath);
     EXPECT_FALSE(contents.empty()) << name;
     return {contents.begin(), contents.end()};

@@ -46,12 +46,12 @@ TEST_P(NoDisplay, WritesToStandardErrorInsteadOfEndingTheProgram) {
 
 const NoDisplayCase noDisplayCases[] = {
     {"PrintUnset", nullptr, ReportNone},
-    {"PrintNowhere", ":12345", ReportNone},
+    {"PrintNowhere", "/nonexistent/zq-no-display:0", ReportNone},
     {"AlertUnset", nullptr, ReportAlert},
-    {"AlertNowhere", ":12345", ReportAlert},
-    {"QueuedAlertNowhere", ":12345", ReportAlertQueued},
+    {"AlertNowhere", "/nonexistent/zq-no-display:0", ReportAlert},
+    {"QueuedAlertNowhere", "/nonexistent/zq-no-display:0", ReportAlertQueued},
     {"WindowUnset", nullptr, ReportWindow},
-    {"QueuedWindowNowhere", ":12345", ReportWindowQueued},
+    {"QueuedWindowNowhere", "/nonexistent/zq-no-display:0", ReportWindowQueued},
 };
 INSTANTIATE_TEST_SUITE_P(Outputs, NoDisplay, ::testing::ValuesIn(noDisplayCases), CaseName());
 
