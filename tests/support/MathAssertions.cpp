@@ -28,7 +28,8 @@
 ::testing::AssertionResult identicalVector(const zq_Vector& actual, const zq_Vector& expected) {
     const double a[3] = {actual.x, actual.y, actual.z};
     const double e[3] = {expected.x, expected.y, expected.z};
-    if (std::memcmp(a, e, sizeof a) == 0)
+    // Bit for bit on purpose: -0 and 0, or two NaNs, must not pass as the same.
+    if (std::memcmp(a, e, sizeof a) == 0) // NOLINT(bugprone-suspicious-memory-comparison)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") is not bit for bit (" << e[0]
