@@ -182,8 +182,8 @@ TEST_P(RenderAlpha, FacesOfAlphaAtMostOnePercentAreDropped) {
     for (const bool smooth : {true, false}) {
         square.setSmoothMode(smooth);
         draw();
-        EXPECT_EQ(!near(centre(), 0, 0, 0), c.visible)
-            << (smooth ? "smooth " : "flat ") << describe(centre());
+        EXPECT_EQ(!shows(centre(), {0, 0, 0}), c.visible)
+            << (smooth ? "smooth " : "flat ") << centre();
         EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
     }
 }
@@ -518,14 +518,14 @@ TEST_F(RenderTest, LinesAndPointsAreSmoothedAndSmoothingEndsWithThem) {
 
     model.setDrawMode(zq_DrawPoints);
     draw();
-    const int red = count([](Pixel p) { return p.r > 128; });
+    const int red = count([](Rgba p) { return p.r > 128; });
     EXPECT_GT(red, 8 * 20) << "eight points, none of them hidden";
     EXPECT_LT(red, 8 * 32) << "round, not 6 x 6 squares";
     EXPECT_FALSE(glIsEnabled(GL_POINT_SMOOTH));
 
     model.setDrawMode(zq_DrawLines | zq_DrawFaces);
     draw();
-    EXPECT_GT(count([](Pixel p) { return p.g > 0 && p.a > 0 && p.a < 255; }), 10);
+    EXPECT_GT(count([](Rgba p) { return p.g > 0 && p.a > 0 && p.a < 255; }), 10);
     EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
 }
 
@@ -571,7 +571,7 @@ TEST_F(RenderTest, ChildOfADeepChainIsDrawnWhereTheChainPutsIt) {
         gl.release();
     });
     ASSERT_TRUE(gl.makeCurrent());
-    EXPECT_TRUE(near(centre(), 255, 255, 0)) << describe(centre());
+    EXPECT_TRUE(shows(centre(), {255, 255, 0})) << centre();
     // Destroyed from the child up, so that no model outlives its parent's tree node.
     child.setParent(nullptr);
     while (!chain.empty())

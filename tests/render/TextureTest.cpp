@@ -171,9 +171,9 @@ TEST_F(TextureTest, TransparentTexelsAreDroppedOnAnOpaqueMaterial) {
     for (const bool smooth : {false, true}) {
         model.setSmoothMode(smooth);
         draw();
-        EXPECT_TRUE(near(at(size / 4, size / 2), black)) << describe(at(size / 4, size / 2));
-        EXPECT_TRUE(near(at(3 * size / 4, size / 2), {255, 255, 255}))
-            << describe(at(3 * size / 4, size / 2));
+        EXPECT_TRUE(shows(at(size / 4, size / 2), black)) << at(size / 4, size / 2);
+        EXPECT_TRUE(shows(at(3 * size / 4, size / 2), {255, 255, 255}))
+            << at(3 * size / 4, size / 2);
         EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
     }
 }

@@ -12,7 +12,11 @@ struct Rgba {
     int b = 0;
     int a = 255;
 
-    bool operator==(const Rgba&) const = default;
+    // Spelt out: the C++17 benchmark peers include this header too.
+    bool operator==(const Rgba& other) const {
+        return r == other.r && g == other.g && b == other.b && a == other.a;
+    }
+    bool operator!=(const Rgba& other) const { return !(*this == other); }
 };
 
 std::ostream& operator<<(std::ostream& out, const Rgba& colour);
