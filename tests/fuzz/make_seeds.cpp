@@ -1,6 +1,9 @@
-// Writes the seed corpora of the sound targets with the project's own writers: small WAV files
-// of every layout the reader knows, and small Ogg Vorbis files, alone and chained.
-// Usage: make_fuzz_seeds OUTPUT_FOLDER (gets wav/ and ogg/)
+// Writes the seed corpora with the project's own writers: small WAV files of every layout the
+// reader knows, small Ogg Vorbis files, alone and chained, and small pictures in each image
+// format. The image decoders are system libraries the fuzzer cannot see into, so without
+// valid files to mutate it never gets past their signature checks.
+// Usage: make_fuzz_seeds OUTPUT_FOLDER (gets wav/, ogg/, png/, jpeg/ and bmp/)
+#include "image/Image.h"
 #include "tools/sounds/LittleEndian.h"
 #include "tools/sounds/SoundFiles.h"
 
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,6 +77,42 @@ bool write(const std::filesystem::path& path, const Bytes& bytes) {
     return true;
 }
 
+// A picture with a gradient, a few transparent texels and an odd size, so that row padding
+// and alpha take part.
+zq_Image picture(int width, int height) {
+    zq_Image image;
+    image.setSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, static_cast<std::uint8_t>(x * 255 / width),
+                           static_cast<std::uint8_t>(y * 255 / height),
+                           static_cast<std::uint8_t>((x ^ y) * 16), (x + y) % 5 == 0 ? 0 : 255);
+    return image;
+}
+
+bool writePictures(const std::filesystem::path& folder) {
+    const std::filesystem::path png = folder / "png";
+    const std::filesystem::path jpeg = folder / "jpeg";
+    const std::filesystem::path bmp = folder / "bmp";
+    for (const auto& path : {png, jpeg, bmp})
+        std::filesystem::create_directories(path);
+    bool written = true;
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{33, 17}}) {
+        const zq_Image image = picture(width, height);
+        const std::string name = std::to_string(width) + "x" + std::to_string(height);
+        Bytes bytes;
+        written = written && image.writePNG(bytes) && write(png / (name + ".png"), bytes);
+        for (const int quality : {20, 95}) {
+            bytes.clear();
+            written = written && image.writeJPEG(bytes, quality) &&
+                      write(jpeg / (name + "-q" + std::to_string(quality) + ".jpg"), bytes);
+        }
+        bytes.clear();
+        written = written && image.writeBMP(bytes) && write(bmp / (name + ".bmp"), bytes);
+    }
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +137,6 @@ int main(int argc, char** argv) {
         write(wavFolder / "mono32-data-first.wav", wav(1, 48000, 32, ramp(400), false, true)) &&
         write(oggFolder / "mono-8k.ogg", mono) &&
         write(oggFolder / "stereo-44k.ogg", oggVorbisBytes(tone(2, 44100, 0.1), 0.3f)) &&
-        write(oggFolder / "chained.ogg", chained);
+        write(oggFolder / "chained.ogg", chained) && writePictures(argv[1]);
     return written ? 0 : 1;
 }
