@@ -5,9 +5,21 @@
 
 #include <FL/fl_ask.H>
 
+#include <filesystem>
+#include <string>
+
 namespace {
 constexpr double playerRadius = 10.0;
 const zq_Vector supportProbe(0.0, -0.5, 0.0);
+
+// The sound files lie beside the executable in a build tree, and in the data folder beside
+// bin/ once installed; the working directory is the executable's folder by now.
+std::string soundFolder() {
+    std::error_code error;
+    if (std::filesystem::is_directory("BGM", error))
+        return "";
+    return ZQ_INSTALLED_SOUNDS "/";
+}
 } // namespace
 
 void Game::setup() {
@@ -59,14 +71,15 @@ void Game::setup() {
 }
 
 void Game::loadSounds() {
-    if (!bgm.open("BGM/stage_01.ogg"))
+    const std::string folder = soundFolder();
+    if (!bgm.open((folder + "BGM/stage_01.ogg").c_str()))
         fl_message("bgm open() failed.");
     bgm.setLoopMode(true);
-    if (!se0.open("drum/BDTIGHT2.wav"))
+    if (!se0.open((folder + "drum/BDTIGHT2.wav").c_str()))
         fl_message("se0 open() failed.");
-    if (!se1.open("drum/SDCRKRM.wav"))
+    if (!se1.open((folder + "drum/SDCRKRM.wav").c_str()))
         fl_message("se1 open() failed.");
-    if (!se2.open("SE/iPhone.wav"))
+    if (!se2.open((folder + "SE/iPhone.wav").c_str()))
         fl_message("se2 open() failed.");
     se2.setLoopMode(true);
     se2.setPosition(zq_Vector(0, 0, 0));
