@@ -7,12 +7,12 @@
 
 namespace {
 
-// The picture in the README is what the renderer draws today: the tool's output matches it
+// The picture in the README is what the renderer draws today: the example's output matches it
 // within a small tolerance, so a rounding change in another Mesa version still passes.
-TEST(RenderPicture, MatchesThePictureInTheDocumentation) {
-    const std::string output = testOutputPath("scene.png");
+TEST(OffscreenPicture, MatchesThePictureInTheDocumentation) {
+    const std::string output = testOutputPath("offscreen_picture.png");
     ChildProcess tool;
-    ASSERT_TRUE(tool.start(ZQ_RENDER_PICTURE_PATH, {}, "", {output}));
+    ASSERT_TRUE(tool.start(ZQ_OFFSCREEN_PICTURE_PATH, {}, "", {output}));
     int status = -1;
     ASSERT_TRUE(tool.waitExit(60.0, status));
     ASSERT_EQ(status, 0);

@@ -1,0 +1,6 @@
+#include "CameraControl.h"
+#include "ExampleLoop.h"
+
+int main() {
+    return runExample<CameraControl>("camera_control");
+}

@@ -1,0 +1,6 @@
+#include "ExampleLoop.h"
+#include "LinesAndGuides.h"
+
+int main() {
+    return runExample<LinesAndGuides>("lines_and_guides");
+}

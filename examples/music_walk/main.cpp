@@ -1,0 +1,6 @@
+#include "ExampleLoop.h"
+#include "MusicWalk.h"
+
+int main() {
+    return runExample<MusicWalk>("music_walk");
+}

@@ -1,0 +1,6 @@
+#include "ExampleLoop.h"
+#include "Orbits.h"
+
+int main() {
+    return runExample<Orbits>("orbits");
+}
