@@ -1,7 +1,6 @@
 #include "window/Print.h"
 
-#include "window/DisplayConnection.h"
-#include "window/LineWindow.h"
+#include "window/Report.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,7 +8,6 @@
 
 namespace {
 int printTarget = PrintWindow;
-zq_LineWindow* messageWindow = nullptr; // plain pointer: usable during static destruction
 std::FILE* printFile = nullptr;
 
 void writeLine(std::FILE* stream, const char* text) {
@@ -25,16 +23,13 @@ void zq_PrintLine(const char* text) {
     case PrintStdout:
         writeLine(stdout, text);
         break;
-    case PrintWindow:
-        // Without a display there is no window to show: standard error stands in.
-        if (!zq_ConnectDisplay()) {
+    case PrintWindow: {
+        // Without the window toolkit's side, or without a display, standard error stands in.
+        const zq_ReportWindows* windows = zq_GetReportWindows();
+        if (!windows || !windows->addToMessageWindow(text))
             writeLine(stderr, text);
-            break;
-        }
-        if (!messageWindow)
-            messageWindow = new zq_LineWindow("ZQ PutStr Window");
-        messageWindow->addText(text);
         break;
+    }
     case PrintStderr:
         writeLine(stderr, text);
         break;
@@ -74,13 +69,13 @@ bool zq_SetPrintFile(const char* path) {
 }
 
 void zq_ClearPrintWindow() {
-    if (messageWindow)
-        messageWindow->clear();
+    if (const zq_ReportWindows* windows = zq_GetReportWindows())
+        windows->clearMessageWindow();
 }
 
 void zq_ReleasePrintOutput() {
-    delete messageWindow;
-    messageWindow = nullptr;
+    if (const zq_ReportWindows* windows = zq_GetReportWindows())
+        windows->deleteMessageWindow();
     if (printFile) {
         std::fclose(printFile);
         printFile = nullptr;

@@ -1,10 +1,5 @@
 #include "window/Report.h"
 
-#include "window/DisplayConnection.h"
-#include "window/LineWindow.h"
-
-#include <FL/fl_ask.H>
-
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -29,7 +24,7 @@ alignas(zq_ErrorFacility) unsigned char facilityStorage[sizeof(zq_ErrorFacility)
 
 // A plain pointer, constant-initialised, so that it is valid whenever the facility is,
 // including during static destruction.
-zq_LineWindow* errorLineWindow = nullptr;
+const zq_ReportWindows* reportWindows = nullptr;
 
 zq_ErrorFacility* facility() {
     if (initCount == 0)
@@ -65,8 +60,16 @@ zq_ReportInit::~zq_ReportInit() {
 }
 
 zq_ErrorBrowser::~zq_ErrorBrowser() {
-    delete errorLineWindow;
-    errorLineWindow = nullptr;
+    if (reportWindows)
+        reportWindows->deleteErrorWindow();
+}
+
+void zq_SetReportWindows(const zq_ReportWindows* windows) {
+    reportWindows = windows;
+}
+
+const zq_ReportWindows* zq_GetReportWindows() {
+    return reportWindows;
 }
 
 std::string zq_ErrorRecord::text() const {
@@ -118,16 +121,11 @@ bool zq_FlushReport() {
     const zq_ErrorRecord record = std::move(f->queue.front());
     f->queue.pop_front();
     const std::string text = record.text();
-    int mode = f->mode;
-    // Without a display there is no dialog or window to show: standard error stands in.
-    const bool needsDisplay = mode == ReportAlert || mode == ReportAlertQueued ||
-                              mode == ReportWindow || mode == ReportWindowQueued;
-    if (needsDisplay && !zq_ConnectDisplay())
-        mode = ReportStderr;
-    switch (mode) {
+    switch (f->mode) {
     case ReportAlert:
     case ReportAlertQueued:
-        fl_alert("%s", text.c_str());
+        if (!reportWindows || !reportWindows->alert(text))
+            std::fprintf(stderr, "%s\n", text.c_str());
         break;
     case ReportStderr:
     case ReportStderrQueued:
@@ -139,9 +137,8 @@ bool zq_FlushReport() {
         break;
     case ReportWindow:
     case ReportWindowQueued:
-        if (!errorLineWindow)
-            errorLineWindow = new zq_LineWindow("ZQ Error Window");
-        errorLineWindow->addText(text);
+        if (!reportWindows || !reportWindows->addToErrorWindow(text))
+            std::fprintf(stderr, "%s\n", text.c_str());
         break;
     case ReportFile:
         if (f->fileOpen) {

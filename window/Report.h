@@ -35,6 +35,22 @@ public:
     virtual ~zq_ErrorBrowser();
 };
 
+// The facility's windows: the alert dialog, the error window and the message window of
+// zq_PrintLine. The facility itself needs no window toolkit; the first zq_Window plugs the
+// FLTK ones in. Until then, and whenever one of these answers false (no display to show it
+// on), the text goes to standard error instead.
+struct zq_ReportWindows {
+    bool (*alert)(const std::string& text);
+    bool (*addToErrorWindow)(const std::string& text);
+    bool (*addToMessageWindow)(const std::string& text);
+    void (*clearMessageWindow)();
+    void (*deleteErrorWindow)();
+    void (*deleteMessageWindow)();
+};
+// Plugs the windows in (not owned; they must outlive the facility); null unplugs them.
+void zq_SetReportWindows(const zq_ReportWindows* windows);
+const zq_ReportWindows* zq_GetReportWindows();
+
 // Reports misuse. Mode 0 drops the report; every other mode queues it, and the immediate
 // modes (1, 3, 5, 7, 9) then write out the oldest queued record.
 void zq_ReportError(const char* className, const char* methodName, int number, const char* message);

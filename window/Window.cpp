@@ -4,6 +4,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Time.h"
 #include "window/Print.h"
+#include "window/internal/ReportWindows.h"
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
@@ -20,6 +21,9 @@ zq_Window::zq_Window(int x, int y, int w, int h, const char* label)
     copy_label(label);
     mode(glMode);
     engine.attach(w, h);
+    // The facility's windows belong with the OpenGL window; they stay plugged in after the
+    // last one goes, so that a later message opens the message window again.
+    zq_PlugInReportWindows();
     ++liveWindows;
 }
 

@@ -169,6 +169,100 @@ TEST_F(ReportTest, FormattedReportIsCutAt1023Characters) {
     EXPECT_FALSE(zq_ReportQueue().front().hasOrigin);
 }
 
+// This program makes no OpenGL window, so no windows are plugged in: the dialog and window
+// targets write to standard error, whether or not there is a display.
+struct WindowTargetCase {
+    const char* name;
+    int reportMode; // 0: a line through the message window's print target instead
+};
+
+class WindowTargetWithoutWindows : public ReportTest,
+                                   public ::testing::WithParamInterface<WindowTargetCase> {};
+
+TEST_P(WindowTargetWithoutWindows, WritesToStandardError) {
+    ASSERT_EQ(zq_GetReportWindows(), nullptr);
+    ::testing::internal::CaptureStderr();
+    if (GetParam().reportMode == ReportNone) {
+        zq_SetPrintTarget(PrintWindow);
+        zq_PrintLine("printed line");
+        zq_ClearPrintWindow();
+        zq_ReleasePrintOutput();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "printed line\n");
+        return;
+    }
+    zq_SetReportMode(GetParam().reportMode);
+    zq_ReportError("zq_Test", "call", 2, "Reported text");
+    zq_FlushReport();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "zq_Test::call -- ErrorCode 2\nReported text\n");
+    EXPECT_TRUE(zq_ReportQueue().empty());
+}
+
+const WindowTargetCase windowTargetCases[] = {
+    {"Alert", ReportAlert},        {"QueuedAlert", ReportAlertQueued},
+    {"Window", ReportWindow},      {"QueuedWindow", ReportWindowQueued},
+    {"MessageWindow", ReportNone},
+};
+INSTANTIATE_TEST_SUITE_P(Targets, WindowTargetWithoutWindows,
+                         ::testing::ValuesIn(windowTargetCases), CaseName());
+
+// Windows plugged in by another toolkit: each text reaches them, and one that cannot show
+// anything hands the text to standard error.
+struct RecordedWindows {
+    static inline std::string alerts;
+    static inline std::string errorLines;
+    static inline std::string messageLines;
+    static inline bool showing = true;
+    static inline int deletions = 0;
+
+    static bool record(std::string& shown, const std::string& text) {
+        if (!showing)
+            return false;
+        shown += text;
+        return true;
+    }
+    static bool alert(const std::string& text) { return record(alerts, text); }
+    static bool addToErrorWindow(const std::string& text) { return record(errorLines, text); }
+    static bool addToMessageWindow(const std::string& text) { return record(messageLines, text); }
+    static void clearMessageWindow() { messageLines.clear(); }
+    static void deleteWindow() { ++deletions; }
+};
+constexpr zq_ReportWindows recordedWindows{RecordedWindows::alert,
+                                           RecordedWindows::addToErrorWindow,
+                                           RecordedWindows::addToMessageWindow,
+                                           RecordedWindows::clearMessageWindow,
+                                           RecordedWindows::deleteWindow,
+                                           RecordedWindows::deleteWindow};
+
+TEST_F(ReportTest, PluggedInWindowsGetTheirTextsUnlessTheyCannotShowThem) {
+    zq_SetReportWindows(&recordedWindows);
+    zq_SetReportMode(ReportAlert);
+    zq_ReportText("to the dialog");
+    zq_SetReportMode(ReportWindowQueued);
+    zq_ReportText("to the window");
+    EXPECT_TRUE(RecordedWindows::errorLines.empty()) << "queued until flushed";
+    EXPECT_TRUE(zq_FlushReport());
+    zq_SetPrintTarget(PrintWindow);
+    zq_PrintLine("printed");
+    EXPECT_EQ(RecordedWindows::alerts, "to the dialog");
+    EXPECT_EQ(RecordedWindows::errorLines, "to the window");
+    EXPECT_EQ(RecordedWindows::messageLines, "printed");
+    zq_ClearPrintWindow();
+    EXPECT_EQ(RecordedWindows::messageLines, "");
+    zq_ReleasePrintOutput();
+    EXPECT_EQ(RecordedWindows::deletions, 1);
+
+    RecordedWindows::showing = false;
+    ::testing::internal::CaptureStderr();
+    zq_SetReportMode(ReportWindow);
+    zq_ReportText("no display");
+    zq_PrintLine("no display either");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "no display\nno display either\n");
+
+    zq_SetReportWindows(nullptr);
+    EXPECT_EQ(zq_GetReportWindows(), nullptr);
+}
+
 class PrintTest : public ::testing::Test {
 protected:
     void TearDown() override {

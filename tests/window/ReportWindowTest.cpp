@@ -17,6 +17,9 @@ using Lines = std::vector<std::string>;
 
 class ReportWindowTest : public ::testing::Test {
 protected:
+    // The facility's windows are plugged in by the first OpenGL window and stay after it.
+    static void SetUpTestSuite() { zq_Window(0, 0, 64, 64, "ZQ Window"); }
+
     void TearDown() override {
         while (zq_FlushReport()) {
         }
