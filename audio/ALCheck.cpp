@@ -1,4 +1,4 @@
-#include "audio/ALCheck.h"
+#include "audio/internal/ALCheck.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -1,7 +1,7 @@
 #include "audio/AudioOggBuffer.h"
 
-#include "audio/ALCheck.h"
-#include "audio/OggFile.h"
+#include "audio/internal/ALCheck.h"
+#include "audio/internal/OggFile.h"
 #include "window/Report.h"
 
 #include <AL/al.h>

@@ -1,6 +1,6 @@
-#include "audio/OggFile.h"
+#include "audio/internal/OggFile.h"
 
-#include "audio/OggLayout.h"
+#include "audio/internal/OggLayout.h"
 #include "window/Report.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "audio/OggLayout.h"
+#include "audio/internal/OggLayout.h"
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>

@@ -1,4 +1,4 @@
-#include "audio/VorbisSetup.h"
+#include "audio/internal/VorbisSetup.h"
 
 #include <cmath>
 #include <cstring>

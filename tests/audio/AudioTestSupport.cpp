@@ -1,8 +1,8 @@
 #include "tests/audio/AudioTestSupport.h"
 
-#include "audio/ALCheck.h"
 #include "audio/AudioBase.h"
 #include "audio/AudioOggBuffer.h"
+#include "audio/internal/ALCheck.h"
 #include "tests/audio/LoopbackDevice.h"
 #include "tests/support/Process.h"
 #include "tools/sounds/LittleEndian.h"

@@ -1,7 +1,7 @@
-#include "audio/ALCheck.h"
 #include "audio/AudioOggBuffer.h"
 #include "audio/AudioStream.h"
 #include "audio/AudioWavBuffer.h"
+#include "audio/internal/ALCheck.h"
 #include "tests/audio/AudioTestSupport.h"
 
 #include <AL/al.h>

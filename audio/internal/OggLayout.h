@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/VorbisSetup.h"
+#include "audio/internal/VorbisSetup.h"
 
 #include <cstdint>
 #include <cstdio>
