@@ -1,4 +1,4 @@
-#include "render/ColorChoice.h"
+#include "render/internal/ColorChoice.h"
 
 #include "model/Model.h"
 #include "shape/Shape.h"

@@ -1,8 +1,8 @@
 #include "render/FaceDraw.h"
 
 #include "model/Model.h"
-#include "render/ColorChoice.h"
-#include "render/GLCheck.h"
+#include "render/internal/ColorChoice.h"
+#include "render/internal/GLCheck.h"
 #include "shape/IndexFaceSet.h"
 #include "shape/TextureFaceSet.h"
 

@@ -1,4 +1,4 @@
-#include "render/GLCheck.h"
+#include "render/internal/GLCheck.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -3,7 +3,7 @@
 #include "image/Image.h"
 #include "model/Model.h"
 #include "pick/PickList.h"
-#include "render/GLCheck.h"
+#include "render/internal/GLCheck.h"
 #include "scene/DisplayLink.h"
 #include "scene/Light.h"
 #include "scene/Projection.h"

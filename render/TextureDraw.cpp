@@ -2,7 +2,7 @@
 
 #include "model/Model.h"
 #include "render/FaceDraw.h"
-#include "render/GLCheck.h"
+#include "render/internal/GLCheck.h"
 #include "shape/TextureFaceSet.h"
 
 #include <GL/gl.h>
