@@ -1,4 +1,4 @@
-#include "window/LineWindow.h"
+#include "window/internal/LineWindow.h"
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Multi_Browser.H>

@@ -1,8 +1,8 @@
 #include "window/internal/ReportWindows.h"
 
 #include "window/DisplayConnection.h"
-#include "window/LineWindow.h"
 #include "window/Report.h"
+#include "window/internal/LineWindow.h"
 
 #include <FL/fl_ask.H>
 
