@@ -3,18 +3,21 @@
 # stops when a source includes a header of any other unit.
 #
 #   zqut (app/)                                       the framework
-#   window (window/, FLTK)   audio (audio/, OpenAL, ALUT, vorbisfile)
+#   window (window/, FLTK)   audio (audio/, OpenAL, ALUT, vorbisfile, vorbis, ogg)
 #   render (render/, GL, GLU)
 #   pick (pick/)
-#   core (math/, model/, shape/, scene/, image/)      platform (platform/, X11, evdev)
+#   imagefiles (image/ files, libpng, libjpeg)
+#   core (math/, model/, shape/, scene/, image/Image)  platform (platform/, X11, evdev)
 #   base (window/Report, window/Print)                the error facility, needing nothing
 #
 # math, model, shape and scene make one unit: a model holds a shape, a material and colours,
 # a shape carries a palette of materials and IDs from the model tree's allocators, a scene
-# lists models; they include each other as they are designed. Images belong with them: an
-# image is a toolkit object, and a texture face set holds one (libpng and libjpeg are linked
-# privately). The error facility lives in
-# window/ with its windows, but its core is the unit every other one reports through; the
+# lists models; they include each other as they are designed. An image's pixels belong with
+# them, since a texture face set holds an image; its file members (readFile, writeFile and the
+# PNG, JPEG and BMP codecs) are defined in the unit above, so that only a program that reads
+# or writes image files links libpng and libjpeg. The include check cannot see that split (the
+# header is the core's); a shared build with -Wl,--no-undefined does. The error facility lives
+# in window/ with its windows, but its core is the unit every other one reports through; the
 # window unit plugs its FLTK windows into it.
 
 # zq_add_unit(<target> SOURCES <globs...> [EXCLUDE <files...>] [USES <targets...>]

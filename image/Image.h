@@ -60,6 +60,8 @@ public:
     // was made from.
     std::uint32_t getChangeCount() const { return changeCount; }
 
+    // The file members below are the imagefiles unit's (libpng, libjpeg); the rest is the
+    // core's.
     // Reads a PNG, JPEG or BMP file, told apart by their first bytes.
     bool readFile(const std::string& fileName);
     // Writes the format's file (see zq_ImageFormat); quality 0 ... 100 is JPEG's.

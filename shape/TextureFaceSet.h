@@ -39,7 +39,8 @@ public:
     const zq_Image& getImage() const { return image; }
     // Copies the picture in; false (reported by the image) when it does not fit in memory.
     bool setImage(const zq_Image& picture) { return image.copyFrom(picture); }
-    // Reads the picture from a PNG, JPEG or BMP file (see zq_Image::readFile).
+    // Reads the picture from a PNG, JPEG or BMP file (see zq_Image::readFile, in the
+    // imagefiles unit).
     bool readImage(const std::string& fileName) { return image.readFile(fileName); }
 
     // One coordinate per vertex, all (0, 0) after a build from lists.

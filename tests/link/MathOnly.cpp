@@ -1,5 +1,5 @@
 // A program of vectors, matrices and models only: it must build and run against the core
-// unit alone, without any window, graphics or sound library.
+// unit alone, without any window, graphics, sound or image file library.
 #include "math/Matrix.h"
 #include "math/Vector.h"
 #include "model/Model.h"
