@@ -14,10 +14,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <png.h>
 #include <vector>
 
 namespace {
@@ -26,6 +26,8 @@ constexpr int width = 640;
 constexpr int height = 480;
 
 // An OpenGL compatibility context with a pbuffer of the picture's size, current from here on.
+// The test suite's tools/offscreen makes the same context, but it is not installed, and an
+// example builds against the installed toolkit alone.
 bool makeOffscreenContext() {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
