@@ -71,8 +71,10 @@ PadBoard::PadBoard() {
 
 void PadBoard::layOut(int index) {
     Panel& panel = panels[index];
-    const double x = -width / 2.0 + panelWidth * (index % 4 + 0.5);
-    const double y = height / 2.0 - panelHeight * (index / 4 + 0.5);
+    const int column = index % 4;
+    const int row = index / 4;
+    const double x = -width / 2.0 + panelWidth * (column + 0.5);
+    const double y = height / 2.0 - panelHeight * (row + 0.5);
     panelX[index] = x;
     panelY[index] = y;
     place(panel.background, block, x, y, panelWidth - 10, panelHeight - 10, -4, colours().panel);
@@ -93,9 +95,12 @@ void PadBoard::layOut(int index) {
     for (int flag = 0; flag < 4; ++flag)
         place(panel.flags[flag], block, x + flagsX + flagOffsets[flag][0] * (cell + 2),
               y + hatY + flagOffsets[flag][1] * (cell + 2), cell, cell, 0, colours().off);
-    for (int button = 0; button < 32; ++button)
-        place(panel.buttons[button], block, x + buttonLeft + buttonStep * (button % 16),
-              y + buttonTop - buttonStep * (button / 16), cell, cell, 0, colours().off);
+    for (int button = 0; button < 32; ++button) {
+        const int buttonColumn = button % 16;
+        const int buttonRow = button / 16;
+        place(panel.buttons[button], block, x + buttonLeft + buttonStep * buttonColumn,
+              y + buttonTop - buttonStep * buttonRow, cell, cell, 0, colours().off);
+    }
 }
 
 void PadBoard::addTo(zq_Scene& scene) {

@@ -13,6 +13,7 @@
 #include "shape/IndexFaceSet.h"
 #include "window/Window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,7 +73,7 @@ public:
     void clickModel(int index) {
         zq_Vector window;
         if (glWindow->projectToWindow(models[index].getInhPosition(), window))
-            click(static_cast<int>(window.x + 0.5), static_cast<int>(window.y + 0.5));
+            click(static_cast<int>(std::lround(window.x)), static_cast<int>(std::lround(window.y)));
     }
 
     // Draw: the framework draws the scene in nextFrame; this writes what it shows.
