@@ -233,22 +233,24 @@ INSTANTIATE_TEST_SUITE_P(Widths, WideSampleTest, ::testing::ValuesIn(wideCases),
 
 TEST_F(WavBufferTest, DataEndingInsideAFrameIsCutToWholeFrames) {
     const std::string path = writeTestFile(
-        "wav-odd.wav",
+        currentTestName() + "-odd.wav",
         RiffBytes().format(1, 2, 44100, 16).data(std::vector<std::uint8_t>(4099, 1)).bytes());
     ASSERT_TRUE(sound.open(path.c_str()));
     EXPECT_EQ(sound.getBlockBytes(), (std::vector<std::int32_t>{4096}));
 }
 
 TEST_F(WavBufferTest, DataShorterThanDeclaredIsReportedAndLeavesNoBlocks) {
-    const std::string good = writeTestFile(
-        "wav-good.wav", RiffBytes().format(1, 1, 44100, 16).data(fourSamples).bytes());
+    const std::string good =
+        writeTestFile(currentTestName() + "-good.wav",
+                      RiffBytes().format(1, 1, 44100, 16).data(fourSamples).bytes());
     ASSERT_TRUE(sound.open(good.c_str()));
     for (const std::uint32_t declared : {10000u, 0xffffffffu}) {
         const std::string path =
-            writeTestFile("wav-short.wav", RiffBytes()
-                                               .format(1, 1, 44100, 16)
-                                               .data(std::vector<std::uint8_t>(5000, 1), declared)
-                                               .bytes());
+            writeTestFile(currentTestName() + "-short.wav",
+                          RiffBytes()
+                              .format(1, 1, 44100, 16)
+                              .data(std::vector<std::uint8_t>(5000, 1), declared)
+                              .bytes());
         ReportCapture capture;
         EXPECT_FALSE(sound.open(path.c_str()));
         EXPECT_TRUE(reportedOnce(capture, "zq_AudioWavBuffer", "ReadBuffer", 1, "Read Error"))
@@ -260,10 +262,12 @@ TEST_F(WavBufferTest, DataShorterThanDeclaredIsReportedAndLeavesNoBlocks) {
 }
 
 TEST_F(WavBufferTest, RefusedFilesAreNotReportedAndKeepTheEarlierBlocks) {
-    const std::string good = writeTestFile(
-        "wav-good.wav", RiffBytes().format(1, 1, 44100, 16).data(fourSamples).bytes());
-    const std::string fourChannels = writeTestFile(
-        "wav-four.wav", RiffBytes().format(1, 4, 44100, 16).data(fourSamples).bytes());
+    const std::string good =
+        writeTestFile(currentTestName() + "-good.wav",
+                      RiffBytes().format(1, 1, 44100, 16).data(fourSamples).bytes());
+    const std::string fourChannels =
+        writeTestFile(currentTestName() + "-four.wav",
+                      RiffBytes().format(1, 4, 44100, 16).data(fourSamples).bytes());
     ASSERT_TRUE(sound.open(good.c_str()));
     ReportCapture capture;
     EXPECT_FALSE(sound.open(fourChannels.c_str()));
