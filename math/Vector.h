@@ -1,8 +1,11 @@
 #pragma once
 
 #include "math/Angle.h"
+#include "math/SquareRoot.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -105,16 +108,21 @@ public:
     // component that is not finite.
     bool normalize() {
         const double squared = lengthSquared();
-        if (squared < zq_VectorTolerance)
-            return false;
-        if (squared <= std::numeric_limits<double>::max()) [[likely]] {
+        // One unsigned comparison of the bits: squares from the tolerance up to the largest
+        // double are in range; zero, tiny, overflowed and NaN ones are not (none is negative).
+        // Two floating-point comparisons would take the pipe that square root and division
+        // need, which is what limits a loop of normalizations.
+        if (std::bit_cast<std::uint64_t>(squared) - toleranceBits <= largestBits - toleranceBits)
+            [[likely]] {
             // One division instead of three; each component is within an ulp of x / length.
-            const double inverseLength = 1.0 / std::sqrt(squared);
+            const double inverseLength = 1.0 / zq_SquareRoot(squared);
             x *= inverseLength;
             y *= inverseLength;
             z *= inverseLength;
             return true;
         }
+        if (squared < zq_VectorTolerance)
+            return false;
         // The squared length overflowed, or a component is NaN or infinite. Divided by its
         // largest component the squared length lies between 1 and 3. Written out here, without
         // calls: a call in a caller's loop would make the compiler reload and spill around it.
@@ -138,6 +146,10 @@ public:
     zq_Vector perpendicular(const zq_Vector& target) const;
 
 private:
+    static constexpr std::uint64_t toleranceBits = std::bit_cast<std::uint64_t>(zq_VectorTolerance);
+    static constexpr std::uint64_t largestBits =
+        std::bit_cast<std::uint64_t>(std::numeric_limits<double>::max());
+
     // The slow path of length(), for a squared length that overflowed or is not a number.
     double scaledLength() const;
 };

@@ -138,6 +138,27 @@ const NormalizeCase normalizeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, VectorNormalize, ::testing::ValuesIn(normalizeCases),
                          caseName<NormalizeCase>);
 
+// Each edge of the range that normalizes directly, a few ulps either side: below the
+// tolerance nothing changes, from it up to the largest square and beyond (rescaled) the result
+// is a unit vector.
+TEST(Vector, NormalizesExactlyFromTheToleranceUpAcrossTheOverflowEdge) {
+    const double edges[] = {std::sqrt(zq_VectorTolerance), std::sqrt(largest)};
+    for (const double edge : edges) {
+        double x = edge;
+        for (int step = 0; step < 8; ++step)
+            x = std::nextafter(x, 0.0);
+        for (int step = 0; step < 16; ++step, x = std::nextafter(x, infinity)) {
+            zq_Vector v(0, x, 0);
+            const bool counts = !(v.lengthSquared() < zq_VectorTolerance);
+            EXPECT_EQ(v.normalize(), counts) << x;
+            if (counts)
+                EXPECT_TRUE(sameVector(v, {0, 1, 0}, 1e-15)) << x;
+            else
+                EXPECT_TRUE(identicalVector(v, {0, x, 0})) << x;
+        }
+    }
+}
+
 TEST(Vector, LengthOfLongVectorsDoesNotOverflow) {
     EXPECT_DOUBLE_EQ(zq_Vector(3e200, 0, -4e200).length(), 5e200);
     EXPECT_DOUBLE_EQ(zq_Vector(largest, 0, 0).length(), largest);
