@@ -12,7 +12,9 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdio>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -24,6 +26,24 @@ namespace {
 constexpr int inputCount = 64;
 constexpr int repetitions = 9;
 constexpr double minimumSeconds = 0.2;
+
+// Every array starts on a cache line, as no allocator promises: from malloc, zq_Vector's
+// 32-byte elements would start 16 bytes into a line, and every second one would straddle two,
+// a cost of where the array happens to lie rather than of either side's code.
+template <class T> struct LineAligned {
+    using value_type = T;
+    static constexpr std::align_val_t alignment{64};
+
+    LineAligned() = default;
+    template <class U> LineAligned(const LineAligned<U>&) {}
+
+    T* allocate(std::size_t count) {
+        return static_cast<T*>(::operator new(count * sizeof(T), alignment));
+    }
+    void deallocate(T* pointer, std::size_t) { ::operator delete(pointer, alignment); }
+    template <class U> bool operator==(const LineAligned<U>&) const { return true; }
+};
+template <class T> using Array = std::vector<T, LineAligned<T>>;
 
 glm::dmat4 toGlm(const zq_OrthoMatrix& matrix) {
     glm::dmat4 result;
@@ -38,15 +58,15 @@ glm::dquat toGlm(const zq_Quaternion& q) {
 }
 
 struct Inputs {
-    std::vector<zq_OrthoMatrix> rigid;
-    std::vector<zq_Matrix> general;
-    std::vector<zq_Vector> vectors;
-    std::vector<zq_Quaternion> from, to;
-    std::vector<double> t;
+    Array<zq_OrthoMatrix> rigid;
+    Array<zq_Matrix> general;
+    Array<zq_Vector> vectors;
+    Array<zq_Quaternion> from, to;
+    Array<double> t;
 
-    std::vector<glm::dmat4> rigidGlm, generalGlm;
-    std::vector<glm::dvec3> vectorsGlm;
-    std::vector<glm::dquat> fromGlm, toGlm;
+    Array<glm::dmat4> rigidGlm, generalGlm;
+    Array<glm::dvec3> vectorsGlm;
+    Array<glm::dquat> fromGlm, toGlm;
 
     Inputs() {
         std::mt19937_64 random(20261221);
@@ -95,7 +115,7 @@ const Inputs& inputs() {
 // Runs body(i) over all inputs per iteration; the inputs are opaque to the optimiser and
 // the outputs must be written.
 template <class Output, class Body>
-void timeOverInputs(benchmark::State& state, std::vector<Output>& out, Body body) {
+void timeOverInputs(benchmark::State& state, Array<Output>& out, Body body) {
     const Inputs& in = inputs();
     for (auto _ : state) {
         benchmark::DoNotOptimize(&in);
@@ -110,41 +130,41 @@ void timeOverInputs(benchmark::State& state, std::vector<Output>& out, Body body
 
 void productOurs(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<zq_OrthoMatrix> out(inputCount);
+    Array<zq_OrthoMatrix> out(inputCount);
     timeOverInputs(state, out,
                    [&](int i) { out[i] = in.rigid[i] * in.rigid[(i + 1) % inputCount]; });
 }
 void productGlm(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<glm::dmat4> out(inputCount);
+    Array<glm::dmat4> out(inputCount);
     timeOverInputs(state, out,
                    [&](int i) { out[i] = in.rigidGlm[i] * in.rigidGlm[(i + 1) % inputCount]; });
 }
 
 void rigidInverseOurs(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<zq_OrthoMatrix> out(inputCount);
+    Array<zq_OrthoMatrix> out(inputCount);
     timeOverInputs(state, out, [&](int i) { out[i] = in.rigid[i].inverted(); });
 }
 void rigidInverseGlmAffine(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<glm::dmat4> out(inputCount);
+    Array<glm::dmat4> out(inputCount);
     timeOverInputs(state, out, [&](int i) { out[i] = glm::affineInverse(in.rigidGlm[i]); });
 }
 void rigidInverseGlmGeneral(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<glm::dmat4> out(inputCount);
+    Array<glm::dmat4> out(inputCount);
     timeOverInputs(state, out, [&](int i) { out[i] = glm::inverse(in.rigidGlm[i]); });
 }
 
 void generalInverseOurs(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<zq_Matrix> out(inputCount);
+    Array<zq_Matrix> out(inputCount);
     timeOverInputs(state, out, [&](int i) { out[i] = in.general[i].inverted(); });
 }
 void generalInverseGlm(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<glm::dmat4> out(inputCount);
+    Array<glm::dmat4> out(inputCount);
     timeOverInputs(state, out, [&](int i) { out[i] = glm::inverse(in.generalGlm[i]); });
 }
 
@@ -189,26 +209,29 @@ void additionLatency(benchmark::State& state) {
 
 void normalizeOurs(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<zq_Vector> out(inputCount);
+    Array<zq_Vector> out(inputCount);
+    // Normalized in a copy and stored once, as glm's side stores its result: normalizing in
+    // place in the output would store every component twice.
     timeOverInputs(state, out, [&](int i) {
-        out[i] = in.vectors[i];
-        out[i].normalize();
+        zq_Vector vector = in.vectors[i];
+        vector.normalize();
+        out[i] = vector;
     });
 }
 void normalizeGlm(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<glm::dvec3> out(inputCount);
+    Array<glm::dvec3> out(inputCount);
     timeOverInputs(state, out, [&](int i) { out[i] = glm::normalize(in.vectorsGlm[i]); });
 }
 
 void slerpOurs(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<zq_Quaternion> out(inputCount);
+    Array<zq_Quaternion> out(inputCount);
     timeOverInputs(state, out, [&](int i) { out[i] = slerp(in.from[i], in.to[i], in.t[i]); });
 }
 void slerpGlm(benchmark::State& state) {
     const Inputs& in = inputs();
-    std::vector<glm::dquat> out(inputCount);
+    Array<glm::dquat> out(inputCount);
     timeOverInputs(state, out,
                    [&](int i) { out[i] = glm::slerp(in.fromGlm[i], in.toGlm[i], in.t[i]); });
 }
