@@ -2,7 +2,6 @@
 
 #include "window/Report.h"
 
-#include <algorithm>
 #include <limits>
 #include <numbers>
 
@@ -14,18 +13,6 @@ constexpr double degenerateTolerance = 1e-8;
 zq_Quaternion axisRotation(double angle, double x, double y, double z) {
     const double halfSine = std::sin(0.5 * angle);
     return {std::cos(0.5 * angle), x * halfSine, y * halfSine, z * halfSine};
-}
-
-// 1 / sqrt(squared), or 1 when squared counts as zero (normalize() then leaves the
-// quaternion as it is). Near 1, where unit quaternions are, 1.5 - squared / 2 is within an
-// ulp of it, as close as a square root and a division get: the next term of the series,
-// 3/8 (squared - 1)^2, is below 4e-17.
-double inverseNorm(double squared) {
-    if (squared < zq_QuaternionTolerance)
-        return 1.0;
-    if (std::fabs(squared - 1.0) < 1e-8)
-        return 1.5 - 0.5 * squared;
-    return 1.0 / std::sqrt(squared);
 }
 
 } // namespace
@@ -94,31 +81,21 @@ zq_Quaternion lerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
     return result;
 }
 
-zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
-    if (q1 == q2 || q1 == -q2)
-        return q1;
-    const double product = dot(q1, q2);
-    const double sign = product >= 0.0 ? 1.0 : -1.0;
-    // The ends are normalized by folding 1 / norm into the weights instead of dividing
-    // copies.
-    const double scale1 = inverseNorm(q1.normSquared());
-    const double scale2 = sign * inverseNorm(q2.normSquared());
-
-    const double cosine = std::clamp(product * scale1 * scale2, -1.0, 1.0);
-    // sin^2(acos(c)) = 1 - c^2; theta lies in [0, pi], so the sine is not negative. The test
-    // on the square keeps the square root off the way to the angle.
-    const double sineSquared = (1.0 - cosine) * (1.0 + cosine);
-    // Parallel ends: interpolate linearly towards the end on q1's side. Mixing q1 with the
-    // opposite sign of the same rotation could cancel to zero.
-    if (sineSquared < zq_QuaternionTolerance * zq_QuaternionTolerance)
-        return lerp(q1, sign * q2, t);
-    const double inverseSine = 1.0 / std::sqrt(sineSquared); // under way with the angle
-    const double theta = std::acos(cosine);
-    // sin((1 - t) theta) = sin theta cos(t theta) - cos theta sin(t theta): one sine and
-    // cosine of the same angle instead of two sines, with the same absolute accuracy.
-    const double endWeight = std::sin(t * theta) * inverseSine;
-    const double startWeight = std::cos(t * theta) - cosine * endWeight;
-    return (startWeight * scale1) * q1 + (endWeight * scale2) * q2;
+zq_Quaternion zq_detail::slerpOfLargeEnds(const zq_Quaternion& q1, const zq_Quaternion& q2,
+                                          double t) {
+    // normalize() scales an overflowing quaternion down first and leaves a zero one as it
+    // is, as the ordinary way treats it; a NaN or infinite component stays.
+    zq_Quaternion start(q1);
+    zq_Quaternion end(q2);
+    start.normalize();
+    end.normalize();
+    const double largest = std::numeric_limits<double>::max();
+    if (!(start.normSquared() <= largest && end.normSquared() <= largest)) {
+        const double notANumber = std::numeric_limits<double>::quiet_NaN();
+        return {notANumber, notANumber, notANumber, notANumber};
+    }
+    // Both squares are now at most 1: slerp does not come back here.
+    return slerp(start, end, t);
 }
 
 zq_Angle VectorToHeadPitch(const zq_Vector& direction) {

@@ -2,8 +2,10 @@
 
 #include "math/Angle.h"
 #include "math/Matrix.h"
+#include "math/SquareRoot.h"
 #include "math/Vector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -173,9 +175,60 @@ inline bool operator!=(const zq_Quaternion& p, const zq_Quaternion& q) {
 
 // normalize((1 - t) q1 + t q2); the unnormalized sum when that counts as zero.
 zq_Quaternion lerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t);
+
+namespace zq_detail {
+// 1 / sqrt(squared), or 1 when squared counts as zero (normalize() then leaves the
+// quaternion as it is). Near 1, where unit quaternions are, 1.5 - squared / 2 is within an
+// ulp of it, as close as a square root and a division get: the next term of the series,
+// 3/8 (squared - 1)^2, is below 4e-17.
+inline double inverseNorm(double squared) {
+    if (squared < zq_QuaternionTolerance)
+        return 1.0;
+    if (std::fabs(squared - 1.0) < 1e-8)
+        return 1.5 - 0.5 * squared;
+    return 1.0 / zq_SquareRoot(squared);
+}
+
+// slerp of q1 and q2 for ends whose squared norms overflowed or are not numbers: the same
+// interpolation of their unit copies, or NaN in every part when an end is not finite.
+zq_Quaternion slerpOfLargeEnds(const zq_Quaternion& q1, const zq_Quaternion& q2, double t);
+} // namespace zq_detail
+
 // Spherical interpolation along the shorter arc between the normalized q1 and q2; q1 itself
-// when q2 equals q1 or -q1.
-zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t);
+// when q2 equals q1 or -q1. Inline, as glm's is, so that a caller's loop can overlap one
+// interpolation's arithmetic with the next one's calls into the C library.
+inline zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
+    if (q1 == q2 || q1 == -q2)
+        return q1;
+    const double squared1 = q1.normSquared();
+    const double squared2 = q2.normSquared();
+    // Components beyond about 1e154 overflow the squares and the dot product.
+    if (!(squared1 <= std::numeric_limits<double>::max() &&
+          squared2 <= std::numeric_limits<double>::max())) [[unlikely]]
+        return zq_detail::slerpOfLargeEnds(q1, q2, t);
+    const double product = dot(q1, q2);
+    const double sign = product >= 0.0 ? 1.0 : -1.0;
+    // The ends are normalized by folding 1 / norm into the weights instead of dividing
+    // copies.
+    const double scale1 = zq_detail::inverseNorm(squared1);
+    const double scale2 = sign * zq_detail::inverseNorm(squared2);
+
+    const double cosine = std::clamp(product * scale1 * scale2, -1.0, 1.0);
+    // sin^2(acos(c)) = 1 - c^2; theta lies in [0, pi], so the sine is not negative. The test
+    // on the square keeps the square root off the way to the angle.
+    const double sineSquared = (1.0 - cosine) * (1.0 + cosine);
+    // Parallel ends: interpolate linearly towards the end on q1's side. Mixing q1 with the
+    // opposite sign of the same rotation could cancel to zero.
+    if (sineSquared < zq_QuaternionTolerance * zq_QuaternionTolerance)
+        return lerp(q1, sign * q2, t);
+    const double inverseSine = 1.0 / zq_SquareRoot(sineSquared); // under way with the angle
+    const double theta = std::acos(cosine);
+    // sin((1 - t) theta) = sin theta cos(t theta) - cos theta sin(t theta): one sine and
+    // cosine of the same angle instead of two sines, with the same absolute accuracy.
+    const double endWeight = std::sin(t * theta) * inverseSine;
+    const double startWeight = std::cos(t * theta) - cosine * endWeight;
+    return (startWeight * scale1) * q1 + (endWeight * scale2) * q2;
+}
 
 // Heading and pitch (bank 0) that turn the line of sight (0, 0, -1) towards direction.
 // A zero direction reports "Zero Vector Error." (zq_Quaternion::VectorToHeadPitch, 1) and

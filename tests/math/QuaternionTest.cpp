@@ -375,6 +375,50 @@ const SlerpCase slerpCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Slerp, ::testing::ValuesIn(slerpCases), caseName<SlerpCase>);
 
+// Components beyond 1e154 overflow the squared norms and the dot product: without care the
+// scales came out 0 and the start at t = 0 the zero quaternion.
+TEST(Interpolation, SlerpOfLargeEndsMatchesTheirUnitCopies) {
+    const double huge = 1e300;
+    for (double t : {0.0, 0.3, 1.0}) {
+        EXPECT_TRUE(sameQuaternion(slerp(huge * tilted, other, t), slerp(tilted, other, t))) << t;
+        EXPECT_TRUE(sameQuaternion(slerp(tilted, -huge * other, t), slerp(tilted, -other, t))) << t;
+        EXPECT_TRUE(sameQuaternion(slerp(huge * tilted, 1e200 * other, t), slerp(tilted, other, t)))
+            << t;
+    }
+}
+
+struct HostileSlerpCase {
+    const char* name;
+    zq_Quaternion from;
+    zq_Quaternion to;
+    double t;
+};
+std::ostream& operator<<(std::ostream& out, const HostileSlerpCase& c) {
+    return out << c.name;
+}
+
+class HostileSlerp : public ::testing::TestWithParam<HostileSlerpCase> {};
+
+// Nothing finite comes of a NaN or an infinity: no made-up rotation, and no hang.
+TEST_P(HostileSlerp, GivesNoFiniteRotation) {
+    const HostileSlerpCase& c = GetParam();
+    const zq_Quaternion q = slerp(c.from, c.to, c.t);
+    EXPECT_FALSE(std::isfinite(q.normSquared()))
+        << "(" << q.s << "; " << q.v.x << ", " << q.v.y << ", " << q.v.z << ")";
+}
+
+const HostileSlerpCase hostileSlerpCases[] = {
+    {"NotANumberStart", {notANumber, 0, 0, 0}, other, 0.5},
+    {"NotANumberEnd", tilted, {1, 0, notANumber, 0}, 0.5},
+    {"InfiniteStart", {0, infinity, 0, 0}, other, 0.0},
+    {"InfiniteEnd", tilted, {1, 0, 0, -infinity}, 1.0},
+    {"BothNotANumber", {notANumber, 0, 0, 0}, {notANumber, 0, 0, 0}, 0.5},
+    {"NotANumberFraction", tilted, other, notANumber},
+    {"InfiniteFraction", tilted, other, infinity},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSlerp, ::testing::ValuesIn(hostileSlerpCases),
+                         caseName<HostileSlerpCase>);
+
 TEST(Interpolation, SlerpKeepsUnitNormAndConstantSpeed) {
     const zq_Quaternion from = tilted;
     const zq_Quaternion to = other;
