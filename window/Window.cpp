@@ -1,6 +1,7 @@
 #include "window/Window.h"
 
 #include "pick/PickList.h"
+#include "platform/Display.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Time.h"
 #include "window/Print.h"
@@ -53,6 +54,23 @@ void zq_Window::resize(int x, int y, int w, int h) {
     height = h;
     engine.resize(w, h);
     Fl_Gl_Window::resize(x, y, w, h);
+}
+
+void zq_Window::flush() {
+    // Mesa's software rasteriser sizes its buffers from a geometry query of the window and
+    // takes garbage for the size when the window is gone, which corrupts the heap. The first
+    // frame makes the context before binding it, which takes llvmpipe 10 to 20 ms: the server
+    // is held from the check to the bind, so that no destroy falls in between.
+    const bool binding = context() == nullptr;
+    if (binding)
+        platform::holdServer(fl_display);
+    const bool present = platform::windowExists(fl_display, fl_xid(this));
+    if (present && binding)
+        make_current();
+    if (binding)
+        platform::releaseServer(fl_display);
+    if (present)
+        Fl_Gl_Window::flush();
 }
 
 void zq_Window::releaseContext() {

@@ -26,6 +26,10 @@ public:
     void attachScene(zq_DisplayLink* scene);
     // Stores the rectangle, tells the engine the new size, then resizes the FLTK window.
     void resize(int x, int y, int width, int height) override;
+    // Draws a requested frame (the toolkit calls it), unless the native window is gone: the
+    // toolkit learns of a window another client destroyed only with its next events, and
+    // until then its frames are dropped.
+    void flush() override;
 
     // Requests a redraw (drawn when the toolkit next handles events). False when the window
     // has no parent; with draw false nothing is requested.

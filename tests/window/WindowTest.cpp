@@ -1,6 +1,7 @@
 #include "window/Window.h"
 
 #include "scene/Scene.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FltkWindows.h"
 #include "tests/support/ImageComparison.h"
 #include "tests/support/XClient.h"
@@ -257,6 +258,33 @@ TEST_F(WindowTest, StereoStaysOffWhereTheDisplayHasNoStereoVisual) {
     Fl::flush();
     EXPECT_TRUE(gl->shown());
 }
+
+// Another client destroys the top-level window (as xdotool windowclose does), and the toolkit
+// flushes a frame before it has read the destroy's events: with the context of the frames
+// before, or with a new one that the frame has to make and bind first.
+struct DestroyCase {
+    const char* name;
+    bool newContext;
+};
+
+class DestroyedWindowTest : public WindowTest, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(DestroyedWindowTest, FramesAreDroppedUntilTheDestroyClosesTheWindow) {
+    if (GetParam().newContext)
+        gl->context(nullptr, 1);
+    Fl::flush();
+    const int draws = gl->draws;
+    ASSERT_TRUE(display.destroy(fl_xid(top.get())));
+    gl->redraw();
+    Fl::flush();
+    EXPECT_EQ(gl->draws, draws) << "drawn into a window the server no longer has";
+    waitFor([&] { return !top->shown(); });
+    EXPECT_FALSE(top->shown()) << "the destroy's events close the window";
+}
+
+const DestroyCase destroyCases[] = {{"SameContext", false}, {"NewContext", true}};
+INSTANTIATE_TEST_SUITE_P(Window, DestroyedWindowTest, ::testing::ValuesIn(destroyCases),
+                         CaseName());
 
 TEST(WindowCount, CountsLiveWindows) {
     const int before = zq_Window::windowCount();
