@@ -76,13 +76,34 @@ TEST_F(GameTest, ClosingTheWindowEndsTheGameWithStatusZero) {
 }
 
 TEST_F(GameTest, DestroyingTheWindowAlsoEndsTheGameWithStatusZero) {
-    // After the first frame, as a person would. Destroyed while its first frames are drawn,
-    // the game has been seen to abort on a corrupted heap; that is a case of its own.
+    // After the first frame, as a person would; the first frames are a case of their own.
     firstFrame();
     ASSERT_TRUE(display.destroy(window));
     int status = -1;
     ASSERT_TRUE(game.waitExit(1.0, status)) << "still running a second after the close";
     EXPECT_EQ(status, 0);
+}
+
+TEST(GameDestroyedEarly, EndsWithStatusZeroWhenDestroyedDuringItsFirstFrames) {
+    // The first frame makes the OpenGL context, which takes llvmpipe 10 to 20 ms: a window
+    // destroyed meanwhile once made the game abort on a corrupted heap in half of the runs.
+    const double delays[] = {0, 0, 0.005, 0.005, 0.01, 0.01, 0.015, 0.02};
+    XClient display;
+    ASSERT_TRUE(display.ok()) << "no X display";
+    for (const double delay : delays) {
+        ChildProcess game;
+        const std::string errors = testOutputPath("game-destroyed-early.txt");
+        ASSERT_TRUE(game.start(gamePath, {}, errors));
+        const XWindowId window = display.findWindow("ZQUT Window", game.pid());
+        ASSERT_NE(window, 0u) << "no game window appeared";
+        pause(delay);
+        ASSERT_TRUE(display.destroy(window));
+        int status = -1;
+        EXPECT_TRUE(game.waitExit(2.0, status))
+            << "destroyed " << delay * 1000 << " ms after it appeared, the game ended on a signal "
+            << "or still runs; its errors: " << fileContents(errors);
+        EXPECT_EQ(status, 0) << "destroyed " << delay * 1000 << " ms after it appeared";
+    }
 }
 
 TEST(GameWithoutDisplay, SaysWhyOnOneLineAndExitsWithStatusOne) {
