@@ -84,25 +84,35 @@ TEST_F(GameTest, DestroyingTheWindowAlsoEndsTheGameWithStatusZero) {
     EXPECT_EQ(status, 0);
 }
 
-TEST(GameDestroyedEarly, EndsWithStatusZeroWhenDestroyedDuringItsFirstFrames) {
+TEST(GameEndedEarly, EndsWithStatusZeroWhenItsWindowGoesDuringItsFirstFrames) {
     // The first frame makes the OpenGL context, which takes llvmpipe 10 to 20 ms: a window
     // destroyed meanwhile once made the game abort on a corrupted heap in half of the runs.
-    const double delays[] = {0, 0, 0.005, 0.005, 0.01, 0.01, 0.015, 0.02};
+    struct End {
+        int milliseconds; // after the window appeared
+        bool destroy;     // behind the game's back, or asked to close as a window manager does
+    };
+    const End ends[] = {{0, true},  {0, true},  {5, true},  {5, true},   {10, true}, {10, true},
+                        {15, true}, {20, true}, {0, false}, {10, false}, {20, false}};
     XClient display;
     ASSERT_TRUE(display.ok()) << "no X display";
-    for (const double delay : delays) {
+    for (const End& end : ends) {
+        const std::string how = std::string(end.destroy ? "destroyed " : "closed ") +
+                                std::to_string(end.milliseconds) + " ms after it appeared";
         ChildProcess game;
-        const std::string errors = testOutputPath("game-destroyed-early.txt");
+        const std::string errors = testOutputPath("game-ended-early.txt");
         ASSERT_TRUE(game.start(gamePath, {}, errors));
         const XWindowId window = display.findWindow("ZQUT Window", game.pid());
         ASSERT_NE(window, 0u) << "no game window appeared";
-        pause(delay);
-        ASSERT_TRUE(display.destroy(window));
+        pause(end.milliseconds / 1000.0);
+        ASSERT_TRUE(end.destroy ? display.destroy(window) : display.askToClose(window));
         int status = -1;
         EXPECT_TRUE(game.waitExit(2.0, status))
-            << "destroyed " << delay * 1000 << " ms after it appeared, the game ended on a signal "
-            << "or still runs; its errors: " << fileContents(errors);
-        EXPECT_EQ(status, 0) << "destroyed " << delay * 1000 << " ms after it appeared";
+            << how
+            << ", the game ended on a signal or still runs; its errors: " << fileContents(errors);
+        EXPECT_EQ(status, 0) << how;
+        if (!end.destroy) {
+            EXPECT_EQ(fileContents(errors), "") << how;
+        }
     }
 }
 
