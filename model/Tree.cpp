@@ -6,13 +6,36 @@
 #include <new>
 #include <utility>
 
-zq_TreeData::zq_TreeData(zq_Tree* owner, std::string nodeName, zq_TreeData* parentNode)
-    : parent(parentNode), depth(parentNode ? parentNode->depth + 1 : 0), tree(owner),
-      name(std::move(nodeName)) {}
+zq_TreeData::zq_TreeData(zq_Tree* owner, std::string nodeName, zq_TreeData*)
+    : tree(owner), name(std::move(nodeName)) {}
 
 zq_TreeData::~zq_TreeData() {
     if (ownsData)
         delete data;
+}
+
+zq_TreeData* zq_TreeData::getParent() const {
+    return tree->nodeAt(tree->at(slot).parent);
+}
+
+zq_TreeData* zq_TreeData::getFirstChild() const {
+    return tree->nodeAt(tree->at(slot).firstChild);
+}
+
+zq_TreeData* zq_TreeData::getNextSibling() const {
+    return tree->nodeAt(tree->at(slot).nextSibling);
+}
+
+std::int32_t zq_TreeData::getChildCount() const {
+    return tree->at(slot).childCount;
+}
+
+std::int32_t zq_TreeData::getDepth() const {
+    return tree->depthOf(slot);
+}
+
+std::int32_t zq_TreeData::getMaxDepth() const {
+    return tree->depthOf(slot) + tree->heightOf(slot);
 }
 
 std::unique_ptr<zq_TreeData> zq_Tree::createNode(const std::string& name, zq_TreeData* parent) {
@@ -20,9 +43,11 @@ std::unique_ptr<zq_TreeData> zq_Tree::createNode(const std::string& name, zq_Tre
 }
 
 zq_Tree::zq_Tree(const std::string& rootName) {
+    if (!reserveLinks("zq_Tree"))
+        return;
     // Inside the constructor this is always the base createNode.
     if (std::unique_ptr<zq_TreeData> node = makeNode("zq_Tree", rootName, nullptr))
-        root = insert(std::move(node));
+        root = nodeAt(insert(std::move(node)));
 }
 
 std::unique_ptr<zq_TreeData> zq_Tree::makeNode(const char* method, const std::string& name,
@@ -39,177 +64,202 @@ zq_Tree::~zq_Tree() {
     destroyAll();
 }
 
-zq_TreeData* zq_Tree::insert(std::unique_ptr<zq_TreeData> node) {
+bool zq_Tree::reserveLinks(const char* method) {
+    if (freeLinks != none || usedLinks < blocks.size() * blockSize)
+        return true;
+    if (usedLinks < maxNodes) {
+        try {
+            std::unique_ptr<Block> block(new Block);
+            blocks.push_back(std::move(block));
+            return true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    zq_ReportError("zq_Tree", method, 1, "Memory Allocation Error.");
+    return false;
+}
+
+// Takes the record reserveLinks made sure of.
+zq_Tree::Index zq_Tree::insert(std::unique_ptr<zq_TreeData> node) {
+    Index index;
+    if (freeLinks != none) {
+        index = freeLinks;
+        freeLinks = at(index).nextSibling;
+    } else {
+        index = usedLinks++;
+    }
     zq_TreeData* raw = node.release();
     // A derived createNode supplies the node's kind and name; the links are the tree's.
     raw->tree = this;
-    raw->parent = nullptr;
-    raw->depth = 0;
-    raw->previousNode = lastNode;
-    raw->nextNode = nullptr;
-    if (lastNode)
-        lastNode->nextNode = raw;
-    else
-        firstNode = raw;
-    lastNode = raw;
+    raw->slot = index;
+    at(index) = Links{raw, none, none, none, none, none, 0, 0};
+    depths(index) = Depths{0, 0, 0}; // depth not known
     ++nodeCount;
-    return raw;
+    return index;
 }
 
-void zq_Tree::destroy(zq_TreeData* node) {
-    if (node->previousNode)
-        node->previousNode->nextNode = node->nextNode;
-    else
-        firstNode = node->nextNode;
-    if (node->nextNode)
-        node->nextNode->previousNode = node->previousNode;
-    else
-        lastNode = node->previousNode;
+void zq_Tree::destroy(Index index) {
+    zq_TreeData* node = at(index).node;
+    at(index).node = nullptr;
+    at(index).nextSibling = freeLinks;
+    freeLinks = index;
     --nodeCount;
     delete node;
 }
 
 void zq_Tree::destroyAll() {
-    // Unhooked first, so that the tree is empty, not half destroyed, while the owned objects go.
-    zq_TreeData* node = firstNode;
-    firstNode = lastNode = root = nullptr;
+    // Unhooked first, so that the tree is empty, not half destroyed, while the owned objects go;
+    // the first block stays for the next root.
+    std::vector<std::unique_ptr<Block>> old;
+    old.swap(blocks);
+    const Index used = usedLinks;
+    usedLinks = 0;
+    freeLinks = none;
     nodeCount = 0;
-    while (node) {
-        zq_TreeData* next = node->nextNode;
-        delete node;
-        node = next;
-    }
+    root = nullptr;
+    const auto node = [&](Index index) {
+        return old[index >> blockBits]->links[index & (blockSize - 1)].node;
+    };
+    for (Index index = 0; index < used; ++index)
+        if (zq_TreeData* doomed = node(index))
+            doomed->tree = nullptr;
+    for (Index index = 0; index < used; ++index)
+        delete node(index);
+    old.resize(std::min<std::size_t>(old.size(), 1));
+    blocks.swap(old);
 }
 
-void zq_Tree::link(zq_TreeData* parent, zq_TreeData* child) {
-    child->parent = parent;
-    child->previousSibling = parent->lastChild;
-    child->nextSibling = nullptr;
-    if (parent->lastChild)
-        parent->lastChild->nextSibling = child;
+void zq_Tree::attach(Index parent, Index child) {
+    Links& up = at(parent);
+    Links& links = at(child);
+    links.parent = parent;
+    links.previousSibling = up.lastChild;
+    links.nextSibling = none;
+    if (up.lastChild != none)
+        at(up.lastChild).nextSibling = child;
     else
-        parent->firstChild = child;
-    parent->lastChild = child;
-    ++parent->childCount;
+        up.firstChild = child;
+    up.lastChild = child;
+    ++up.childCount;
 }
 
-void zq_Tree::unlink(zq_TreeData* child) {
-    zq_TreeData* parent = child->parent;
-    if (child->previousSibling)
-        child->previousSibling->nextSibling = child->nextSibling;
+void zq_Tree::detach(Index child) {
+    Links& links = at(child);
+    Links& up = at(links.parent);
+    if (links.previousSibling != none)
+        at(links.previousSibling).nextSibling = links.nextSibling;
     else
-        parent->firstChild = child->nextSibling;
-    if (child->nextSibling)
-        child->nextSibling->previousSibling = child->previousSibling;
+        up.firstChild = links.nextSibling;
+    if (links.nextSibling != none)
+        at(links.nextSibling).previousSibling = links.previousSibling;
     else
-        parent->lastChild = child->previousSibling;
-    child->previousSibling = nullptr;
-    child->nextSibling = nullptr;
-    child->parent = nullptr;
-    --parent->childCount;
+        up.lastChild = links.previousSibling;
+    --up.childCount;
+    links.previousSibling = none;
+    links.nextSibling = none;
+    links.parent = none;
 }
 
-namespace {
-template <typename Entry> Entry* findHeight(Entry* begin, Entry* end, std::int32_t height) {
-    return std::lower_bound(begin, end, height,
-                            [](const Entry& entry, std::int32_t h) { return entry.height < h; });
-}
-} // namespace
-
-void zq_TreeData::HeightCounts::add(std::int32_t childHeight) noexcept {
-    if (countsLost)
-        return;
-    try {
-        addEntry(childHeight);
-    } catch (const std::bad_alloc&) {
-        // A move or a delete must not fail half-way for want of a few bytes of bookkeeping.
-        spilled.reset();
-        localSize = 0;
-        countsLost = true;
+// The dirty nodes are the paths from the changed ones up to the root, so the climb ends at the
+// first node already dirty: appending to the bottom of a long chain over and over costs O(1)
+// each, where keeping every height exact would climb the whole chain each time.
+void zq_Tree::markChanged(Index index) {
+    while (index != none && !at(index).dirty) {
+        at(index).dirty = 1;
+        index = at(index).parent;
     }
 }
 
-void zq_TreeData::HeightCounts::addEntry(std::int32_t childHeight) {
-    if (spilled) {
-        Entry* entry = findHeight(spilled->data(), spilled->data() + spilled->size(), childHeight);
-        if (entry != spilled->data() + spilled->size() && entry->height == childHeight)
-            ++entry->count;
-        else
-            spilled->insert(spilled->begin() + (entry - spilled->data()), {childHeight, 1});
-        return;
-    }
-    Entry* entry = findHeight(local, local + localSize, childHeight);
-    if (entry != local + localSize && entry->height == childHeight) {
-        ++entry->count;
-    } else if (localSize < 2) {
-        std::copy_backward(entry, local + localSize, local + localSize + 1);
-        *entry = {childHeight, 1};
-        ++localSize;
-    } else {
-        spilled = std::make_unique<std::vector<Entry>>(local, local + localSize);
-        addEntry(childHeight);
+// Climbs from `from` and walks node's branch in turn, so that the answer costs twice the shorter
+// of the two walks: attaching a leaf under the bottom of a deep chain is cheap, and so is moving
+// a big branch up near the root.
+bool zq_Tree::isOnPathToRoot(Index node, Index from) const {
+    Index up = from;
+    Index down = node;
+    for (;;) {
+        if (up == node || down == from)
+            return true;
+        up = at(up).parent;
+        down = nextInBranch(down, node);
+        if (up == none || down == none)
+            return false;
     }
 }
 
-void zq_TreeData::HeightCounts::remove(std::int32_t childHeight) {
-    if (countsLost)
-        return;
-    if (spilled) {
-        Entry* entry = findHeight(spilled->data(), spilled->data() + spilled->size(), childHeight);
-        if (--entry->count == 0)
-            spilled->erase(spilled->begin() + (entry - spilled->data()));
-        return;
+// Pre-order without recursion, within top's branch; none after its last node.
+zq_Tree::Index zq_Tree::nextInBranch(Index current, Index top) const {
+    if (at(current).firstChild != none)
+        return at(current).firstChild;
+    for (; current != top; current = at(current).parent) {
+        if (at(current).nextSibling != none)
+            return at(current).nextSibling;
     }
-    Entry* entry = findHeight(local, local + localSize, childHeight);
-    if (--entry->count == 0) {
-        std::copy(entry + 1, local + localSize, entry);
-        --localSize;
-    }
+    return none;
 }
 
-std::int32_t zq_TreeData::HeightCounts::largest() const {
-    if (spilled)
-        return spilled->empty() ? -1 : spilled->back().height;
-    return localSize > 0 ? local[localSize - 1].height : -1;
+std::int32_t zq_Tree::depthOf(Index index) const {
+    Index known = index;
+    std::int32_t steps = 0;
+    while (at(known).parent != none && depths(known).depthStamp != depthStamp) {
+        known = at(known).parent;
+        ++steps;
+    }
+    const std::int32_t depth = (at(known).parent == none ? 0 : depths(known).depth) + steps;
+    // Kept on the way, so that asking about the nodes of one branch in turn climbs each once.
+    std::int32_t below = depth;
+    for (Index node = index; node != known; node = at(node).parent) {
+        depths(node).depth = below--;
+        depths(node).depthStamp = depthStamp;
+    }
+    return depth;
 }
 
-// One child of node lost the height `removed` and/or gained `added` (-1: none). Walks up only as
-// far as heights change; every node above keeps its height once one node on the way does.
-void zq_Tree::updateHeights(zq_TreeData* node, std::int32_t removed, std::int32_t added) {
-    while (node) {
-        if (removed >= 0)
-            node->childHeights.remove(removed);
-        if (added >= 0)
-            node->childHeights.add(added);
-        const std::int32_t before = node->height;
-        if (node->childHeights.lost()) {
-            std::int32_t largest = -1;
-            for (const zq_TreeData* child = node->firstChild; child; child = child->nextSibling)
-                largest = std::max(largest, child->height);
-            node->height = largest + 1;
-        } else {
-            node->height = node->childHeights.largest() + 1;
+// Recounts the dirty nodes of the branch, children before parents, without recursion: a dirty
+// node's height field gathers the largest of its children's heights + 1 while its dirty children
+// are recounted, and the walk returns to its parent when it is done.
+std::int32_t zq_Tree::heightOf(Index index) const {
+    if (!at(index).dirty)
+        return depths(index).height;
+    Index node = index;
+    depths(node).height = 0;
+    Index child = at(node).firstChild;
+    for (;;) {
+        while (child != none) {
+            if (at(child).dirty) {
+                node = child;
+                depths(node).height = 0;
+                child = at(node).firstChild;
+                continue;
+            }
+            depths(node).height = std::max(depths(node).height, depths(child).height + 1);
+            child = at(child).nextSibling;
         }
-        if (node->height == before)
-            return;
-        removed = before;
-        added = node->height;
-        node = node->parent;
+        at(node).dirty = 0;
+        if (node == index)
+            return depths(node).height;
+        const Index done = node;
+        node = at(done).parent;
+        depths(node).height = std::max(depths(node).height, depths(done).height + 1);
+        child = at(done).nextSibling;
     }
 }
 
 zq_TreeData* zq_Tree::addNewChild(zq_TreeData* parent, const std::string& name) {
-    if (!contains(parent))
+    if (!contains(parent) || !reserveLinks("addNewChild"))
         return nullptr;
     std::unique_ptr<zq_TreeData> created = makeNode("addNewChild", name, parent);
     if (!created)
         return nullptr;
-    zq_TreeData* node = insert(std::move(created));
-    node->depth = parent->depth + 1;
-    node->height = 0;
-    link(parent, node);
-    updateHeights(parent, -1, 0);
-    return node;
+    const Index index = insert(std::move(created));
+    const Index up = parent->slot;
+    attach(up, index);
+    // The new node's depth is known when its parent's is.
+    if (at(up).parent == none || depths(up).depthStamp == depthStamp) {
+        depths(index).depth = depthOf(up) + 1;
+        depths(index).depthStamp = depthStamp;
+    }
+    markChanged(up);
+    return nodeAt(index);
 }
 
 bool zq_Tree::setObject(zq_TreeData* node, zq_TreeBaseObject* object, bool owns) {
@@ -230,82 +280,66 @@ zq_TreeBaseObject* zq_Tree::getObject(const zq_TreeData* node) const {
 bool zq_Tree::moveBranch(zq_TreeData* newParent, zq_TreeData* node) {
     if (!contains(newParent) || !contains(node))
         return false;
-    // node is on the path from newParent to the root exactly when it is newParent's ancestor
-    // at its own depth; nodes above that depth cannot be node.
-    for (const zq_TreeData* p = newParent; p && p->depth >= node->depth; p = p->parent) {
-        if (p == node)
-            return false;
-    }
-
-    zq_TreeData* oldParent = node->parent;
-    unlink(node);
-    updateHeights(oldParent, node->height, -1);
-
-    const std::int32_t shift = newParent->depth + 1 - node->depth;
-    if (shift != 0) {
-        // Pre-order walk without recursion: a chain of thousands of nodes must not overflow.
-        zq_TreeData* current = node;
-        while (current) {
-            current->depth += shift;
-            if (current->firstChild) {
-                current = current->firstChild;
-                continue;
-            }
-            while (current != node && !current->nextSibling)
-                current = current->parent;
-            current = current == node ? nullptr : current->nextSibling;
-        }
-    }
-
-    link(newParent, node);
-    updateHeights(newParent, -1, node->height);
+    const Index moved = node->slot;
+    const Index target = newParent->slot;
+    if (isOnPathToRoot(moved, target))
+        return false;
+    const Index oldParent = at(moved).parent;
+    detach(moved);
+    markChanged(oldParent);
+    attach(target, moved);
+    markChanged(target);
+    if (target != oldParent)
+        ++depthStamp; // every depth known so far is forgotten
     return true;
 }
 
 bool zq_Tree::deleteBranch(zq_TreeData* node) {
     if (!contains(node) || node == root)
         return false;
-    zq_TreeData* parent = node->parent;
-    unlink(node);
-    updateHeights(parent, node->height, -1);
+    const Index top = node->slot;
+    const Index parent = at(top).parent;
+    detach(top);
+    markChanged(parent);
 
     // Post-order without recursion: always descend to the first leaf, destroy it, go on from
     // its parent, whose first child has moved on.
-    zq_TreeData* current = node;
+    Index current = top;
     for (;;) {
-        while (current->firstChild)
-            current = current->firstChild;
-        if (current == node)
+        while (at(current).firstChild != none)
+            current = at(current).firstChild;
+        if (current == top)
             break;
-        zq_TreeData* up = current->parent;
-        unlink(current);
+        const Index up = at(current).parent;
+        detach(current);
         destroy(current);
         current = up;
     }
-    destroy(node);
+    destroy(top);
     return true;
 }
 
 zq_TreeData* zq_Tree::getFirstChild(const zq_TreeData* node) const {
-    return contains(node) ? node->firstChild : nullptr;
+    return contains(node) ? nodeAt(at(node->slot).firstChild) : nullptr;
 }
 
 zq_TreeData* zq_Tree::getNextChild(const zq_TreeData* node, const zq_TreeData* child) const {
-    if (!contains(node) || !contains(child) || child->parent != node)
+    if (!contains(node) || !contains(child) || at(child->slot).parent != node->slot)
         return nullptr;
-    return child->nextSibling;
+    return nodeAt(at(child->slot).nextSibling);
 }
 
 zq_TreeData* zq_Tree::getNextSibling(const zq_TreeData* node) const {
-    return contains(node) ? node->nextSibling : nullptr;
+    return contains(node) ? nodeAt(at(node->slot).nextSibling) : nullptr;
 }
 
 void zq_Tree::clear(const std::string& rootName) {
     std::unique_ptr<zq_TreeData> newRoot = makeNode("clear", rootName, nullptr);
-    if (!newRoot)
+    // The first block outlives destroyAll, so only a tree without one needs memory for it.
+    if (!newRoot || (blocks.empty() && !reserveLinks("clear")))
         return;
     destroyAll();
-    root = insert(std::move(newRoot));
+    root = nodeAt(insert(std::move(newRoot)));
 }
 
 namespace {

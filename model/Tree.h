@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,8 @@ private:
     zq_Model* model;
 };
 
-// One node of a zq_Tree. Nodes are created, linked and destroyed only by their tree.
+// One node of a zq_Tree: its name and the object it carries. Where it sits in the tree is kept by
+// the tree itself. Nodes are created, linked and destroyed only by their tree.
 class zq_TreeData {
 public:
     // Used by zq_Tree::createNode; the tree links the node in afterwards.
@@ -41,72 +43,33 @@ public:
     zq_Tree* getTree() const { return tree; }
     const std::string& getName() const { return name; }
     // Null for the root.
-    zq_TreeData* getParent() const { return parent; }
-    zq_TreeData* getFirstChild() const { return firstChild; }
+    zq_TreeData* getParent() const;
+    zq_TreeData* getFirstChild() const;
     // Null for the last child and for the root.
-    zq_TreeData* getNextSibling() const { return nextSibling; }
-    std::int32_t getChildCount() const { return childCount; }
-    // 0 for the root, parent's depth + 1 otherwise.
-    std::int32_t getDepth() const { return depth; }
-    // The largest depth in this node's subtree.
-    std::int32_t getMaxDepth() const { return depth + height; }
+    zq_TreeData* getNextSibling() const;
+    std::int32_t getChildCount() const;
+    // 0 for the root, parent's depth + 1 otherwise. Worked out when asked: after a move it climbs
+    // to the nearest node whose depth is known since.
+    std::int32_t getDepth() const;
+    // The largest depth in this node's subtree. Worked out when asked: it reads the children of
+    // each node below that changed since the last answer.
+    std::int32_t getMaxDepth() const;
 
 private:
     friend class zq_Tree;
 
-    // The links a move or a delete touches come first, so that they share a cache line.
-    zq_TreeData* parent;
-    // Children in the order they were added or moved in, as an intrusive list so that a node
-    // leaves its parent in O(1).
-    zq_TreeData* firstChild = nullptr;
-    zq_TreeData* lastChild = nullptr;
-    zq_TreeData* previousSibling = nullptr;
-    zq_TreeData* nextSibling = nullptr;
-    std::int32_t childCount = 0;
-    std::int32_t depth = 0;
-    // Max depth is kept as the height of the subtree (max depth - depth), which a move leaves
-    // alone, plus how many children have each height, so that a change below updates an
-    // ancestor without rescanning its children.
-    class HeightCounts {
-    public:
-        // When the memory for a new entry runs out the counts are given up (lost() turns true)
-        // instead of failing the change that needed them.
-        void add(std::int32_t childHeight) noexcept;
-        // The height must be one of the children's.
-        void remove(std::int32_t childHeight);
-        // -1 without children.
-        std::int32_t largest() const;
-        // The largest child height must then be found from the children themselves.
-        bool lost() const { return countsLost; }
-
-    private:
-        struct Entry {
-            std::int32_t height;
-            std::int32_t count;
-        };
-        void addEntry(std::int32_t childHeight);
-        // Sorted by height, one entry per distinct child height. Most nodes have children of
-        // one or two heights: those stay in the node, saving an allocation and a cache miss on
-        // every update; a third height moves them all to the heap for good.
-        Entry local[2];
-        std::int32_t localSize = 0;
-        bool countsLost = false;
-        std::unique_ptr<std::vector<Entry>> spilled;
-    };
-    std::int32_t height = 0;
-    bool ownsData = false;
-    HeightCounts childHeights;
     zq_Tree* tree;
     zq_TreeBaseObject* data = nullptr; // destroyed with the node when ownsData is set
-    // The tree's list of all its nodes, intrusive like the children, for O(1) removal.
-    zq_TreeData* previousNode = nullptr;
-    zq_TreeData* nextNode = nullptr;
     std::string name;
+    std::uint32_t slot = ~std::uint32_t{0}; // where the tree keeps the node's links
+    bool ownsData = false;
 };
 
-// A tree of named nodes, each able to carry one object. Adding, moving and deleting a node
-// cost O(depth) plus, for moves and deletes, the size of the branch; they never scan the tree.
-// Operations given a node of another tree (or none) refuse and change nothing.
+// A tree of named nodes, each able to carry one object. Adding, moving and deleting a node cost
+// O(1) apart from the walks they need: a move looks for a cycle as far as the shorter of the
+// climb from the new parent to the root and the moved branch, a delete walks its branch. Depths
+// and max depths are worked out when asked (see zq_TreeData). Operations given a node of another
+// tree (or none) refuse and change nothing.
 class zq_Tree {
 protected:
     // Makes the node object for addNewChild and the root; a derived tree may return its own kind.
@@ -138,7 +101,7 @@ public:
     zq_TreeBaseObject* getObject(const zq_TreeData* node) const;
 
     // Moves node with its subtree to the end of newParent's children. False, changing nothing,
-    // when node is newParent or one of its ancestors (so always for the root).
+    // when node is newParent or one of its ancestors (so always for the root). Needs no memory.
     bool moveBranch(zq_TreeData* newParent, zq_TreeData* node);
     // Destroys node and its descendants, children before parents. False for the root.
     bool deleteBranch(zq_TreeData* node);
@@ -155,21 +118,78 @@ public:
     void clear(const std::string& rootName);
 
 private:
-    zq_TreeData* insert(std::unique_ptr<zq_TreeData> node);
-    void destroy(zq_TreeData* node);
+    friend class zq_TreeData;
+
+    using Index = std::uint32_t;
+    static constexpr Index none = ~Index{0};
+    // A node's place in the tree, linked to the others by index. The records sit side by side in
+    // blocks, two to a cache line, so that a walk or a move touches a small record per node and
+    // the tree's links stay in the caches when its node objects do not.
+    struct Links {
+        zq_TreeData* node; // null while the record is free
+        Index parent;
+        // Children in the order they were added or moved in, doubly linked so that a node
+        // leaves its parent in O(1). nextSibling also chains the free records.
+        Index firstChild;
+        Index lastChild;
+        Index previousSibling;
+        Index nextSibling;
+        std::uint32_t childCount : 31;
+        // A change makes the node and its ancestors dirty: their heights are recounted when
+        // next asked, and only theirs.
+        std::uint32_t dirty : 1;
+    };
+    static_assert(sizeof(Links) == 32, "two records to a cache line");
+    // What moves do not touch, apart.
+    struct Depths {
+        std::int32_t height; // max depth - depth, valid while the node is not dirty
+        // Valid while depthStamp equals the tree's: a move changes the depth of a whole branch,
+        // so it only renews the stamp, and depths are found again when asked. 64 bits never
+        // come round again.
+        std::int32_t depth;
+        std::uint64_t depthStamp;
+    };
+    static constexpr unsigned blockBits = 8;
+    static constexpr Index blockSize = Index{1} << blockBits;
+    // Fewer nodes than this, so that every child count fits.
+    static constexpr Index maxNodes = Index{1} << 31;
+    struct Block {
+        Links links[blockSize];
+        Depths depths[blockSize];
+    };
+
+    // Writable from const members too: depthOf and heightOf keep what they work out.
+    Links& at(Index index) const {
+        return blocks[index >> blockBits]->links[index & (blockSize - 1)];
+    }
+    Depths& depths(Index index) const {
+        return blocks[index >> blockBits]->depths[index & (blockSize - 1)];
+    }
+    zq_TreeData* nodeAt(Index index) const { return index == none ? nullptr : at(index).node; }
+    // A free record for the next node, from a new block when none is left; false, reported,
+    // without memory.
+    bool reserveLinks(const char* method);
+    Index insert(std::unique_ptr<zq_TreeData> node);
+    void destroy(Index index);
     void destroyAll();
-    static void link(zq_TreeData* parent, zq_TreeData* child);
-    static void unlink(zq_TreeData* child);
-    static void updateHeights(zq_TreeData* node, std::int32_t removed, std::int32_t added);
+    void attach(Index parent, Index child);
+    void detach(Index child);
+    void markChanged(Index index);
+    bool isOnPathToRoot(Index node, Index from) const;
+    Index nextInBranch(Index current, Index top) const;
+    std::int32_t depthOf(Index index) const;
+    std::int32_t heightOf(Index index) const;
     // The node for addNewChild, the constructor and clear; null, reported, without memory.
     std::unique_ptr<zq_TreeData> makeNode(const char* method, const std::string& name,
                                           zq_TreeData* parent);
 
-    // Every node, root first, then in creation order. The tree owns them: they are deleted by
-    // destroy and destroyAll only.
-    zq_TreeData* firstNode = nullptr;
-    zq_TreeData* lastNode = nullptr;
+    // Every node's links; the tree owns the nodes they point to, which are deleted by destroy and
+    // destroyAll only.
+    std::vector<std::unique_ptr<Block>> blocks;
+    Index usedLinks = 0; // records ever handed out of the blocks
+    Index freeLinks = none;
     std::size_t nodeCount = 0;
+    std::uint64_t depthStamp = 1;
     zq_TreeData* root = nullptr;
 };
 

@@ -427,10 +427,60 @@ TEST(Tree, DepthsMatchARecountAfterEveryRandomChange) {
     changeRandomlyAndRecount(false);
 }
 
-// A node whose count of child heights cannot grow finds its depth from its children instead: a
-// move or delete never fails half-way for want of memory.
+// Moves and deletes keep their bookkeeping without asking for memory: they never fail half-way
+// for want of it.
 TEST(Tree, DepthsStayExactWhenTheirBookkeepingFindsNoMemory) {
     changeRandomlyAndRecount(true);
+}
+
+// Depths and max depths are worked out when asked: here many changes come between questions,
+// chains grow long, and some nodes are asked before the rest, so that a question finds parts of
+// the tree already recounted and others not.
+TEST(Tree, DepthsAskedAfterManyChangesMatchARecount) {
+    std::mt19937 random(20261230);
+    zq_Tree tree("root");
+    std::vector<zq_TreeData*> live{tree.getRoot()};
+    const auto pick = [&](std::size_t from) {
+        return live[std::uniform_int_distribution<std::size_t>(from, live.size() - 1)(random)];
+    };
+
+    for (int burst = 0; burst < 40; ++burst) {
+        for (int step = 0; step < 100; ++step) {
+            const int action = std::uniform_int_distribution<int>(0, 9)(random);
+            if (action < 3 || live.size() < 3) {
+                live.push_back(tree.addNewChild(live.back(), "chain"));
+            } else if (action < 5) {
+                live.push_back(tree.addNewChild(pick(0), "n"));
+            } else if (action < 9) {
+                zq_TreeData* newParent = pick(0);
+                zq_TreeData* node = pick(1);
+                ASSERT_EQ(tree.moveBranch(newParent, node), !isAncestorOrSelf(node, newParent));
+            } else {
+                std::vector<zq_TreeData*> branch;
+                collect(tree, pick(1), branch);
+                ASSERT_TRUE(tree.deleteBranch(branch.front()));
+                std::erase_if(live, [&](zq_TreeData* n) {
+                    return std::find(branch.begin(), branch.end(), n) != branch.end();
+                });
+            }
+        }
+        for (int asked = 0; asked < 3; ++asked) {
+            const zq_TreeData* node = pick(0);
+            ASSERT_EQ(node->getMaxDepth(), bruteMaxDepth(tree, node)) << "burst " << burst;
+        }
+        ASSERT_EQ(live.back()->getDepth(),
+                  static_cast<int>(std::count_if(live.begin(), live.end(),
+                                                 [&](zq_TreeData* n) {
+                                                     return n != live.back() &&
+                                                            isAncestorOrSelf(n, live.back());
+                                                 })))
+            << "burst " << burst;
+        for (const zq_TreeData* node : live) {
+            const zq_TreeData* parent = node->getParent();
+            ASSERT_EQ(node->getDepth(), parent ? parent->getDepth() + 1 : 0) << "burst " << burst;
+            ASSERT_EQ(node->getMaxDepth(), bruteMaxDepth(tree, node)) << "burst " << burst;
+        }
+    }
 }
 
 TEST(Tree, NodeThatDoesNotFitInMemoryIsRefusedAndReported) {
