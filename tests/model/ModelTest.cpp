@@ -408,45 +408,22 @@ TEST(Model, LineAndPointColoursWithoutMemoryAreRefusedAndReported) {
     EXPECT_EQ(model.getPointColor(), nullptr);
 }
 
-// Joins the models into one chain, each the child of the one before, and returns its bottom. By
-// halves: hanging a chain of k models under another costs O(k) in the tree, so the whole costs
-// O(n log n) where appending one model at a time would cost O(n^2).
-zq_Model* chainUp(const std::vector<std::unique_ptr<zq_Model>>& models, std::size_t first,
-                  std::size_t count) {
-    if (count == 1)
-        return models[first].get();
-    const std::size_t half = count / 2;
-    zq_Model* upperBottom = chainUp(models, first, half);
-    zq_Model* lowerBottom = chainUp(models, first + half, count - half);
-    EXPECT_TRUE(models[first + half]->setParent(upperBottom));
-    return lowerBottom;
-}
-
-// Destroys the middle model first, which splits the chain in two, and so on: O(n log n) too.
-void destroyByHalves(std::vector<std::unique_ptr<zq_Model>>& models, std::size_t first,
-                     std::size_t count) {
-    if (count == 0)
-        return;
-    const std::size_t middle = first + count / 2;
-    models[middle].reset();
-    destroyByHalves(models, first, middle - first);
-    destroyByHalves(models, middle + 1, first + count - middle - 1);
-}
-
 // 30,000 models, each one unit along x from its parent, used on a stack far too small for a frame
 // per parent: every walk along the chain, re-parenting and destruction must be iterative.
 TEST(Model, DeepChainsAreWalkedWithoutRecursion) {
     constexpr std::size_t length = 30000;
     runOnSmallStack(256 * 1024, [] {
+        // Each model hangs under the one before: the tree's bookkeeping does not climb the chain.
         std::vector<std::unique_ptr<zq_Model>> chain;
         for (std::size_t i = 0; i < length; ++i) {
             chain.push_back(std::make_unique<zq_Model>());
-            if (i > 0)
+            if (i > 0) {
                 chain.back()->glMoveTo(1, 0, 0);
+                ASSERT_TRUE(chain.back()->setParent(chain[i - 1].get()));
+            }
         }
         zq_Model& top = *chain.front();
-        zq_Model& bottom = *chainUp(chain, 0, length);
-        ASSERT_EQ(&bottom, chain.back().get());
+        zq_Model& bottom = *chain.back();
         zq_Material red;
         red.setDiffuse(1, 0, 0);
         top.setMaterial(red);
@@ -483,7 +460,9 @@ TEST(Model, DeepChainsAreWalkedWithoutRecursion) {
         extra.glMoveTo(0, 0, 0);
         EXPECT_TRUE(sameVector(extra.getInhPosition(), end, 1e-6));
 
-        destroyByHalves(chain, 0, length);
+        // From the top: each model destroyed hangs the rest of the chain under the root.
+        for (std::unique_ptr<zq_Model>& model : chain)
+            model.reset();
         EXPECT_EQ(extra.getParent(), nullptr);
         EXPECT_TRUE(sameVector(extra.getInhPosition(), {0, 0, 0}, 1e-6));
     });
