@@ -6,7 +6,7 @@
 #include <new>
 
 namespace {
-constexpr std::size_t initialTableSize = 16;
+constexpr std::size_t initialSize = 16;
 } // namespace
 
 std::uint32_t zq_ModelList::hashOf(const zq_Model* model) {
@@ -20,21 +20,21 @@ std::size_t zq_ModelList::find(const zq_Model* model) const {
     const std::uint32_t hash = hashOf(model);
     const std::size_t mask = table.size() - 1;
     std::size_t slot = homeOf(hash);
-    while (table[slot].node != none &&
-           (table[slot].hash != hash || nodes[table[slot].node].model != model))
+    while (table[slot].place != none &&
+           (table[slot].hash != hash || places[table[slot].place] != model))
         slot = (slot + 1) & mask;
     return slot;
 }
 
 void zq_ModelList::grow() {
-    std::vector<Entry> old(std::max(initialTableSize, table.size() * 2), Entry{none, 0});
+    std::vector<Entry> old(std::max(initialSize, table.size() * 2), Entry{none, 0});
     old.swap(table);
     const std::size_t mask = table.size() - 1;
     for (const Entry& entry : old) {
-        if (entry.node == none)
+        if (entry.place == none)
             continue;
         std::size_t slot = homeOf(entry.hash);
-        while (table[slot].node != none)
+        while (table[slot].place != none)
             slot = (slot + 1) & mask;
         table[slot] = entry;
     }
@@ -45,7 +45,8 @@ void zq_ModelList::eraseSlot(std::size_t slot) {
     // every probe sequence stays unbroken without tombstones.
     const std::size_t mask = table.size() - 1;
     std::size_t hole = slot;
-    for (std::size_t next = (hole + 1) & mask; table[next].node != none; next = (next + 1) & mask) {
+    for (std::size_t next = (hole + 1) & mask; table[next].place != none;
+         next = (next + 1) & mask) {
         const std::size_t home = homeOf(table[next].hash);
         // Movable when its home lies cyclically outside (hole, next].
         if (((next - home) & mask) >= ((next - hole) & mask)) {
@@ -56,26 +57,29 @@ void zq_ModelList::eraseSlot(std::size_t slot) {
     table[hole] = Entry{none, 0};
 }
 
-void zq_ModelList::link(Index node) {
-    nodes[node].previous = last;
-    nodes[node].next = none;
-    if (last != none)
-        nodes[last].next = node;
-    else
-        first = node;
-    last = node;
+void zq_ModelList::vacate(Index place) {
+    places[place] = nullptr;
+    while (!places.empty() && !places.back())
+        places.pop_back();
+    while (first < places.size() && !places[first])
+        ++first;
+    if (places.empty())
+        first = 0;
 }
 
-void zq_ModelList::unlink(Index node) {
-    const Node& unlinked = nodes[node];
-    if (unlinked.previous != none)
-        nodes[unlinked.previous].next = unlinked.next;
-    else
-        first = unlinked.next;
-    if (unlinked.next != none)
-        nodes[unlinked.next].previous = unlinked.previous;
-    else
-        last = unlinked.previous;
+void zq_ModelList::closeUp() {
+    // In list order, so that each model's entry is found by its place before the place is reused
+    // by a model further on.
+    std::size_t next = 0;
+    for (std::size_t place = 0; place < places.size(); ++place) {
+        zq_Model* model = places[place];
+        if (!model)
+            continue;
+        table[find(model)].place = static_cast<Index>(next);
+        places[next++] = model;
+    }
+    places.resize(next);
+    first = 0;
 }
 
 bool zq_ModelList::moveToEnd(zq_Model* model) {
@@ -83,37 +87,33 @@ bool zq_ModelList::moveToEnd(zq_Model* model) {
         return false;
     if (!table.empty()) {
         const std::size_t slot = find(model);
-        if (table[slot].node != none) {
-            const Index node = table[slot].node;
-            if (node != last) {
-                unlink(node);
-                link(node);
-            }
+        if (table[slot].place != none) {
+            if (table[slot].place + 1 == places.size())
+                return true;
+            // The hole comes first, so that closing up always makes room.
+            vacate(table[slot].place);
+            if (places.size() == places.capacity())
+                closeUp();
+            table[slot].place = static_cast<Index>(places.size());
+            places.push_back(model);
             return true;
         }
     }
     // Both allocations come before any change: a larger table holds the same entries, so one
-    // that grew before the nodes failed changes nothing either.
+    // that grew before the array failed changes nothing either.
     try {
         if (2 * (count + 1) > table.size())
             grow();
-        if (freeNodes == none && nodes.size() == nodes.capacity())
-            nodes.reserve(std::max<std::size_t>(16, 2 * nodes.size()));
+        if (2 * (count + 1) > places.capacity())
+            places.reserve(std::max(initialSize, 2 * places.capacity()));
     } catch (const std::bad_alloc&) {
         zq_ReportError("zq_ModelList", "moveToEnd", 1, "Memory Allocation Error.");
         return false;
     }
-    Index node;
-    if (freeNodes != none) {
-        node = freeNodes;
-        freeNodes = nodes[node].next;
-    } else {
-        node = static_cast<Index>(nodes.size());
-        nodes.push_back(Node{});
-    }
-    nodes[node].model = model;
-    link(node);
-    table[find(model)] = Entry{node, hashOf(model)};
+    if (places.size() == places.capacity())
+        closeUp();
+    places.push_back(model);
+    table[find(model)] = Entry{static_cast<Index>(places.size() - 1), hashOf(model)};
     ++count;
     return true;
 }
@@ -122,30 +122,25 @@ bool zq_ModelList::remove(zq_Model* model) {
     if (table.empty())
         return false;
     const std::size_t slot = find(model);
-    if (table[slot].node == none)
+    if (table[slot].place == none)
         return false;
-    const Index node = table[slot].node;
+    const Index place = table[slot].place;
     eraseSlot(slot);
-    unlink(node);
     --count;
-    if (count == 0) {
-        // Refilled from the start, the nodes follow the order of addition again.
-        nodes.clear();
-        freeNodes = none;
-        return true;
-    }
-    nodes[node].next = freeNodes;
-    freeNodes = node;
+    vacate(place);
+    // A walk never crosses more holes than models (and a few).
+    if (places.size() - count > std::max(count, initialSize))
+        closeUp();
     return true;
 }
 
 void zq_ModelList::clear() {
-    nodes.clear();
-    first = last = freeNodes = none;
+    places.clear();
+    first = 0;
     count = 0;
     table.clear();
 }
 
 bool zq_ModelList::contains(const zq_Model* model) const {
-    return !table.empty() && table[find(model)].node != none;
+    return !table.empty() && table[find(model)].place != none;
 }

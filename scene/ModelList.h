@@ -8,19 +8,14 @@
 class zq_Model;
 
 // An ordered list of models in which each model occurs at most once: adding a model moves it
-// to the end, removing takes it out, both in constant time (amortised over the table's growth)
+// to the end, removing takes it out, both in constant time (amortised over the arrays' growth)
 // without scanning the list. Any change invalidates the iterators.
 class zq_ModelList {
-    // The list is linked through indices into one array, and a table finds a model's entry:
-    // no allocation per entry, so that entries stay close together in memory however models
-    // come and go.
+    // The models sit in one array in list order, and a table finds a model's place in it: taking
+    // a model out leaves a hole, which the walk skips, until the holes outnumber the models and
+    // the array is closed up. No allocation per model, and a walk reads consecutive memory.
     using Index = std::uint32_t;
     static constexpr Index none = ~Index{0};
-    struct Node {
-        zq_Model* model;
-        Index previous;
-        Index next; // also links the free nodes
-    };
 
 public:
     class const_iterator {
@@ -32,9 +27,11 @@ public:
         using reference = zq_Model* const&;
 
         const_iterator() = default;
-        reference operator*() const { return list->nodes[index].model; }
+        reference operator*() const { return list->places[index]; }
         const_iterator& operator++() {
-            index = list->nodes[index].next;
+            do
+                ++index;
+            while (index < list->places.size() && !list->places[index]);
             return *this;
         }
         const_iterator operator++(int) {
@@ -43,7 +40,9 @@ public:
             return before;
         }
         const_iterator& operator--() {
-            index = index == none ? list->last : list->nodes[index].previous;
+            do
+                --index;
+            while (!list->places[index]);
             return *this;
         }
         const_iterator operator--(int) {
@@ -55,15 +54,16 @@ public:
 
     private:
         friend class zq_ModelList;
-        const_iterator(const zq_ModelList* owner, Index at) : list(owner), index(at) {}
+        const_iterator(const zq_ModelList* owner, std::size_t at) : list(owner), index(at) {}
 
         const zq_ModelList* list = nullptr;
-        Index index = none;
+        std::size_t index = 0;
     };
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     // Removes the model wherever it is, then appends it; null is ignored (false). Without memory
     // for a new entry, reports "Memory Allocation Error." (number 1) and changes nothing (false).
+    // Moving a listed model needs no memory.
     bool moveToEnd(zq_Model* model);
     // False when the model was not listed.
     bool remove(zq_Model* model);
@@ -71,19 +71,20 @@ public:
     bool contains(const zq_Model* model) const;
 
     const_iterator begin() const { return {this, first}; }
-    const_iterator end() const { return {this, none}; }
+    const_iterator end() const { return {this, places.size()}; }
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
-    zq_Model* front() const { return nodes[first].model; }
+    zq_Model* front() const { return places[first]; }
 
 private:
     // Open addressing with linear probing, at most half full: a look-up touches one or two
-    // neighbouring entries. An entry keeps the model's node and its hash, which gives the
-    // entry's home slot and settles nearly every mismatch without a look at the node.
+    // neighbouring entries. An entry keeps the model's place and its hash, which gives the
+    // entry's home slot and settles nearly every mismatch without a look at the place. Eight
+    // bytes, so that the table of 100,000 models stays in the caches.
     struct Entry {
-        Index node;
+        Index place;
         std::uint32_t hash;
     };
     static std::uint32_t hashOf(const zq_Model* model);
@@ -92,13 +93,15 @@ private:
     std::size_t find(const zq_Model* model) const;
     void eraseSlot(std::size_t slot);
     void grow();
-    void link(Index node);
-    void unlink(Index node);
+    // Takes the model out of its place, leaving a hole.
+    void vacate(Index place);
+    // Closes up the holes; needs no memory.
+    void closeUp();
 
-    std::vector<Node> nodes;
-    Index first = none;
-    Index last = none;
-    Index freeNodes = none;
+    // In list order, null where a model was taken out. Never ends in a hole; at least half its
+    // capacity stays free for models moved to the end, so that closing up is rare.
+    std::vector<zq_Model*> places;
+    std::size_t first = 0; // the first model's place
     std::size_t count = 0;
     std::vector<Entry> table;
 };

@@ -68,6 +68,47 @@ TEST(ModelList, BehavesAsAPlainListThroughRandomAdditionsAndRemovals) {
               std::vector<zq_Model*>{pool[1].get()});
 }
 
+// Models moved to the end over and over, with now and then one added or taken out: the list
+// keeps its order through every rearrangement it makes for room, and a move never asks for
+// memory.
+TEST(ModelList, MovesThatFillTheListKeepTheOrderWithoutMemory) {
+    std::vector<std::unique_ptr<zq_Model>> pool;
+    for (int i = 0; i < 64; ++i)
+        pool.push_back(std::make_unique<zq_Model>());
+    zq_ModelList list;
+    std::vector<zq_Model*> expected;
+    for (int i = 0; i < 20; ++i) {
+        list.moveToEnd(pool[i].get());
+        expected.push_back(pool[i].get());
+    }
+    std::mt19937 random(20261231);
+    for (int step = 0; step < 5000; ++step) {
+        zq_Model* model = pool[random() % pool.size()].get();
+        const auto found = std::find(expected.begin(), expected.end(), model);
+        if (found == expected.end()) {
+            if (step % 5 == 0) {
+                ASSERT_TRUE(list.moveToEnd(model));
+                expected.push_back(model);
+            }
+        } else if (step % 97 == 0) {
+            ASSERT_TRUE(list.remove(model));
+            expected.erase(found);
+        } else {
+            const auto failure = FailingAllocation::above(0);
+            ASSERT_TRUE(list.moveToEnd(model)) << "step " << step;
+            ASSERT_FALSE(failure.refused()) << "step " << step;
+            expected.erase(found);
+            expected.push_back(model);
+        }
+        ASSERT_EQ(std::vector<zq_Model*>(list.begin(), list.end()), expected) << "step " << step;
+        ASSERT_EQ(list.size(), expected.size());
+        if (!expected.empty()) {
+            ASSERT_EQ(list.front(), expected.front());
+            ASSERT_EQ(*list.rbegin(), expected.back());
+        }
+    }
+}
+
 // Whenever the table or the nodes must grow for a new model and find no memory, the list stays as
 // it was; a model already listed moves without any.
 TEST(ModelList, ModelWithoutMemoryForItsEntryIsRefusedAndReported) {
