@@ -511,6 +511,42 @@ TEST(Tree, NodeThatDoesNotFitInMemoryIsRefusedAndReported) {
     }
 }
 
+// The tree grows its storage now and then, not per node: every node of a growing tree, whichever
+// of its allocations fails, is refused without a trace, and the tree goes on growing afterwards.
+TEST(Tree, GrowingTreeRefusesEachNodeWhoseMemoryRunsOut) {
+    zq_Tree tree("root");
+    std::vector<zq_TreeData*> nodes{tree.getRoot()};
+    for (int added = 0; added < 1200; ++added) {
+        zq_TreeData* parent = nodes[nodes.size() / 2];
+        const std::int32_t childrenBefore = parent->getChildCount();
+        for (long failing = 0;; ++failing) {
+            ReportCapture capture;
+            zq_TreeData* node;
+            bool refused;
+            {
+                const auto failure = FailingAllocation::at(failing);
+                node = tree.addNewChild(parent, "n");
+                refused = failure.refused();
+            }
+            if (!refused) {
+                ASSERT_NE(node, nullptr);
+                nodes.push_back(node);
+                break;
+            }
+            ASSERT_EQ(node, nullptr) << "node " << added;
+            ASSERT_TRUE(
+                reportedOnce(capture, "zq_Tree", "addNewChild", 1, "Memory Allocation Error."));
+            ASSERT_EQ(tree.getNodeCount(), nodes.size());
+            ASSERT_EQ(parent->getChildCount(), childrenBefore);
+        }
+    }
+    for (const zq_TreeData* node : nodes) {
+        const zq_TreeData* parent = node->getParent();
+        ASSERT_EQ(node->getDepth(), parent ? parent->getDepth() + 1 : 0);
+    }
+    EXPECT_EQ(tree.getRoot()->getMaxDepth(), bruteMaxDepth(tree, tree.getRoot()));
+}
+
 TEST(Tree, ClearWithoutMemoryForTheNewRootKeepsTheTree) {
     zq_Tree tree("root");
     zq_TreeData* a = tree.addNewChild(tree.getRoot(), "a");
