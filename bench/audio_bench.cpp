@@ -6,6 +6,7 @@
 
 #include "audio/AudioOggBuffer.h"
 #include "audio/AudioWavBuffer.h"
+#include "bench/support/Figures.h"
 #include "bench/support/Interleaving.h"
 #include "bench/support/MedianReporter.h"
 #include "tools/sounds/SoundFiles.h"
@@ -173,48 +174,38 @@ void oggAgainstPlainLoop(benchmark::State& state) {
         state, [&sound] { loadOgg(sound); }, decodeOggPlainly);
 }
 
-struct Spread {
-    double median = 0.0;
-    double lowest = 0.0;
-    double highest = 0.0;
-};
-
-// Over the repetitions of a paired benchmark; empty when it did not run.
-Spread spreadOf(const MedianReporter& medians, const std::string& name, const char* counter) {
-    std::vector<double> values;
-    for (const auto& run : medians.counters(name))
-        if (const auto found = run.find(counter); found != run.end())
-            values.push_back(found->second);
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
 void printRatios(const MedianReporter& medians) {
     std::printf("\nloaders against their references: median over %d repetitions of each "
                 "repetition's median of paired runs (CPU time), lowest and highest repetition\n",
                 repetitions);
     std::printf("%-40s %9s %9s %8s %17s %9s\n", "", "ours ms", "ref ms", "ratio", "spread",
                 "target");
-    const Spread wav = spreadOf(medians, "wav_load/paired_with_memcpy", "ratio");
+    const Spread wav = medians.counterSpread("wav_load/paired_with_memcpy", "ratio");
     if (wav.median > 0) {
         // As a speed: the reference's time over ours.
         const double speed = 1.0 / wav.median;
         std::printf("%-40s %9.3f %9.3f %8.3f %8.3f ... %5.3f %9s%s\n",
                     "WAV load speed / memcpy speed",
-                    spreadOf(medians, "wav_load/paired_with_memcpy", "ours_ms").median,
-                    spreadOf(medians, "wav_load/paired_with_memcpy", "reference_ms").median, speed,
-                    1.0 / wav.highest, 1.0 / wav.lowest, ">= 0.5", speed >= 0.5 ? "" : "  MISSED");
+                    medians.counterSpread("wav_load/paired_with_memcpy", "ours_ms").median,
+                    medians.counterSpread("wav_load/paired_with_memcpy", "reference_ms").median,
+                    speed, 1.0 / wav.high, 1.0 / wav.low, ">= 0.5", speed >= 0.5 ? "" : "  MISSED");
+        keepFigure({"loaders",
+                    "WAV load speed / memcpy speed",
+                    {speed, 1.0 / wav.high, 1.0 / wav.low, true},
+                    "",
+                    atLeast(0.5),
+                    speed >= 0.5 ? "met" : "MISSED"});
     }
-    const Spread ogg = spreadOf(medians, "ogg_load/paired_with_plain_ov_read", "ratio");
+    const Spread ogg = medians.counterSpread("ogg_load/paired_with_plain_ov_read", "ratio");
     if (ogg.median > 0)
-        std::printf("%-40s %9.3f %9.3f %8.3f %8.3f ... %5.3f %9s%s\n",
-                    "buffered Ogg time / plain ov_read loop",
-                    spreadOf(medians, "ogg_load/paired_with_plain_ov_read", "ours_ms").median,
-                    spreadOf(medians, "ogg_load/paired_with_plain_ov_read", "reference_ms").median,
-                    ogg.median, ogg.lowest, ogg.highest, "<= 1.05",
-                    ogg.median <= 1.05 ? "" : "  MISSED");
+        std::printf(
+            "%-40s %9.3f %9.3f %8.3f %8.3f ... %5.3f %9s%s\n",
+            "buffered Ogg time / plain ov_read loop",
+            medians.counterSpread("ogg_load/paired_with_plain_ov_read", "ours_ms").median,
+            medians.counterSpread("ogg_load/paired_with_plain_ov_read", "reference_ms").median,
+            ogg.median, ogg.low, ogg.high, "<= 1.05", ogg.median <= 1.05 ? "" : "  MISSED");
+    keepFigure({"loaders", "buffered Ogg time / plain ov_read loop", ogg, "", atMost(1.05),
+                ogg.median <= 1.05 ? "met" : "MISSED"});
 }
 
 } // namespace
@@ -239,5 +230,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
     printRatios(medians);
-    return 0;
+    return writeFigures("audio_bench") ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // the same tests stepping along the whole motion one unit at a time, as a reference written
 // here; the table shows what a frame spends and the ratio between the two.
 
+#include "bench/support/Figures.h"
 #include "bench/support/Interleaving.h"
 #include "bench/support/MedianReporter.h"
 #include "game/CubicModel.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,7 +84,6 @@ int main(int argc, char** argv) {
                 ->ArgName("speed")
                 ->Arg(speed)
                 ->Repetitions(repetitions)
-                ->DisplayAggregatesOnly(true)
                 ->Unit(benchmark::kMicrosecond);
     if (!initializeInterleaved(argc, argv))
         return 1;
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
             continue;
         std::printf("  %-12d %11.2f us %11.2f us %9.4f\n", speed, swept * 1e-3, stepped * 1e-3,
                     swept / stepped);
+        keepFigure(
+            {"collision", "swept / every step, speed " + std::to_string(speed),
+             pairedRatio(swept / stepped, medians.cpuNanosecondsOfRuns("frame_swept" + arguments),
+                         medians.cpuNanosecondsOfRuns("frame_every_step" + arguments)),
+             "", "", ""});
     }
-    return 0;
+    return writeFigures("collision_bench") ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Times the math types against glm's double-precision equivalents on the same inputs and
 // prints, after the benchmark output, the ratio of our time to glm's for each operation.
 
+#include "bench/support/Figures.h"
 #include "bench/support/Interleaving.h"
 #include "bench/support/MedianReporter.h"
 #include "math/Matrix.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <new>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -264,6 +266,10 @@ void printRatios(const MedianReporter& medians) {
         const double ratio = ours / glm;
         std::printf("%-36s %10.2f %10.2f %8.3f %6s%.1f%s\n", c.operation, ours / inputCount,
                     glm / inputCount, ratio, "<= ", c.target, ratio <= c.target ? "" : "  MISSED");
+        keepFigure({"math", std::string(c.operation) + ", ours / glm",
+                    pairedRatio(ratio, medians.cpuNanosecondsOfRuns(c.ours),
+                                medians.cpuNanosecondsOfRuns(c.glm)),
+                    "", atMost(c.target), ratio <= c.target ? "met" : "MISSED"});
     }
     const double rigid = medians.cpuNanoseconds("rigid_inverse/ours");
     const double general = medians.cpuNanoseconds("rigid_inverse/glm_general");
@@ -282,6 +288,19 @@ void printRatios(const MedianReporter& medians) {
                     chainGlm / inputCount, chainOurs / chainGlm);
         std::printf("%-36s %10.1f %10.1f\n", "  in additions", chainOurs / addition,
                     chainGlm / addition);
+        const double chainRatio = chainOurs / chainGlm;
+        keepFigure(
+            {"math", "general inverse one after another, latency ours / glm",
+             pairedRatio(chainRatio, medians.cpuNanosecondsOfRuns("general_inverse_latency/ours"),
+                         medians.cpuNanosecondsOfRuns("general_inverse_latency/glm")),
+             "", "", ""});
+        const double inAdditions = chainOurs / addition;
+        keepFigure({"math",
+                    "general inverse one after another, ours",
+                    {inAdditions, inAdditions, inAdditions, true},
+                    "additions of latency",
+                    "",
+                    ""});
     }
 }
 
@@ -307,7 +326,6 @@ int main(int argc, char** argv) {
     for (const auto& [name, function] : benchmarks)
         benchmark::RegisterBenchmark(name, function)
             ->Repetitions(repetitions)
-            ->DisplayAggregatesOnly(true)
             ->MinTime(minimumSeconds)
             ->Unit(benchmark::kNanosecond);
 
@@ -317,5 +335,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
     printRatios(medians);
-    return 0;
+    return writeFigures("math_bench") ? 0 : 1;
 }

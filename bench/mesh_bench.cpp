@@ -1,5 +1,6 @@
 // Normal updates of indexed face sets: one moved vertex on a sphere of about 100,000 faces
 // against a full recomputation of the same sphere, and the builders the game calls at set-up.
+#include "bench/support/Figures.h"
 #include "bench/support/MedianReporter.h"
 #include "shape/IndexFaceSet.h"
 
@@ -117,9 +118,23 @@ int main(int argc, char** argv) {
         std::printf("  %-52s 1/%.0f\n", "ratio equator move / full (target <= 1/100)",
                     full / equator);
         std::printf("  %-52s 1/%.0f\n", "ratio pole move / full", full / pole);
+        const double equatorRatio = equator / full;
+        const double poleRatio = pole / full;
+        keepFigure({"normals",
+                    "one equator vertex moved / full recomputation",
+                    {equatorRatio, equatorRatio, equatorRatio, true},
+                    "",
+                    atMost(0.01),
+                    equatorRatio <= 0.01 ? "met" : "MISSED"});
+        keepFigure({"normals",
+                    "north pole moved / full recomputation",
+                    {poleRatio, poleRatio, poleRatio, true},
+                    "",
+                    "",
+                    ""});
     }
     std::printf("  %-52s %12.3f us\n", "makeSphere(8, 10)", microseconds("makeGameSphere"));
     std::printf("  %-52s %12.3f us\n", "first updateVertexNormals of a block",
                 microseconds("firstBlockUpdate"));
-    return 0;
+    return writeFigures("mesh_bench") ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // over the hierarchy, so that at 100,000 models (some 100 MB) nearly every model and node
 // touched is a cache miss, which 10,000 models do not suffer.
 
+#include "bench/support/Figures.h"
 #include "bench/support/GrowthTable.h"
 #include "bench/support/Interleaving.h"
 #include "bench/support/MedianReporter.h"
@@ -179,7 +180,6 @@ int main(int argc, char** argv) {
         ->ArgNames({"models", "scattered"})
         ->ArgsProduct({{10000, 100000}, {0, 1}})
         ->Repetitions(repetitions)
-        ->DisplayAggregatesOnly(true)
         ->MinTime(minimumSeconds)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("id_traffic", idTrafficBenchmark)
@@ -187,7 +187,6 @@ int main(int argc, char** argv) {
         ->Arg(10000)
         ->Arg(100000)
         ->Repetitions(repetitions)
-        ->DisplayAggregatesOnly(true)
         ->MinTime(minimumSeconds)
         ->Unit(benchmark::kMillisecond);
     using Function = void (*)(benchmark::State&);
@@ -209,11 +208,11 @@ int main(int argc, char** argv) {
 
     printGrowthTable(
         medians, repetitions, targetRatio,
-        {{"create, re-parent nearby, destroy models", "model_lives/models:10000/scattered:0",
+        {{"models, create, re-parent nearby, destroy", "model_lives/models:10000/scattered:0",
           "model_lives/models:100000/scattered:0"},
-         {"create, re-parent scattered, destroy models", "model_lives/models:10000/scattered:1",
+         {"models, create, re-parent scattered, destroy", "model_lives/models:10000/scattered:1",
           "model_lives/models:100000/scattered:1"},
-         {"take and return IDs", "id_traffic/ids:10000", "id_traffic/ids:100000"}});
+         {"IDs, take and return", "id_traffic/ids:10000", "id_traffic/ids:100000"}});
 
     const double inherited = medians.cpuNanoseconds("inherited_position");
     const double reference = medians.cpuNanoseconds("hand_written_composition");
@@ -223,6 +222,13 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %9.1f ns\n", "10 matrix-vector products by hand", reference);
         std::printf("  %-44s %9.1f ns\n", "getInhPosition, no parent", root);
         std::printf("  %-44s %9.2f\n", "ratio getInhPosition / by hand", inherited / reference);
+        const double ratio = inherited / reference;
+        keepFigure({"models",
+                    "getInhPosition through 10 parents / 10 products by hand",
+                    {ratio, ratio, ratio, true},
+                    "",
+                    "",
+                    ""});
     }
-    return 0;
+    return writeFigures("model_bench") ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 // one core.
 
 #include "app/FrameRate.h"
+#include "bench/support/Figures.h"
 #include "bench/support/MedianReporter.h"
 #include "platform/Time.h"
 
@@ -248,26 +249,14 @@ void real(benchmark::State& state) {
     }
 }
 
-// Median, lowest and highest of one counter over the repetitions.
-struct Spread {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Spread spreadOf(const MedianReporter& reporter, const std::string& benchmark, const char* counter) {
-    std::vector<double> values;
-    for (const auto& run : reporter.counters(benchmark))
-        values.push_back(run.at(counter));
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
-void printRow(const char* label, Spread value, const char* unit, const char* verdict) {
+// Also kept as a figure of the report, with its target.
+void printRow(const char* label, Spread value, const char* unit, const char* verdict,
+              const std::string& target = "") {
     std::printf("  %-42s %9.3f %s  (%.3f ... %.3f)  %s\n", label, value.median, unit, value.low,
                 value.high, verdict);
+    std::string trimmedUnit = unit;
+    trimmedUnit.erase(trimmedUnit.find_last_not_of(' ') + 1);
+    keepFigure({"pacing", label, value, trimmedUnit, target, verdict});
 }
 
 } // namespace
@@ -291,32 +280,33 @@ int main(int argc, char** argv) {
 
     std::printf("\nSummary (median of %d repetitions, lowest ... highest)\n", repetitions);
     if (!reporter.counters("pacing_simulated").empty()) {
-        const Spread error = spreadOf(reporter, "pacing_simulated", "pacer_error_p99_ms");
+        const Spread error = reporter.counterSpread("pacing_simulated", "pacer_error_p99_ms");
         printRow("simulated clock: pacer's own error, p99", error, "ms",
-                 error.high <= targetErrorMs ? "met" : "MISSED");
+                 error.high <= targetErrorMs ? "met" : "MISSED", atMost(targetErrorMs));
         printRow("simulated clock: naive 1 ms loop's, p99",
-                 spreadOf(reporter, "pacing_simulated", "naive_error_p99_ms"), "ms", "");
+                 reporter.counterSpread("pacing_simulated", "naive_error_p99_ms"), "ms", "");
     }
     if (!reporter.counters("pacing_real").empty()) {
         printRow("real clock: interval deviation p99, pacer",
-                 spreadOf(reporter, "pacing_real", "pacer_dev_p99_us"), "us", "");
+                 reporter.counterSpread("pacing_real", "pacer_dev_p99_us"), "us", "");
         printRow("real clock: interval deviation p99, bare",
-                 spreadOf(reporter, "pacing_real", "bare_dev_p99_us"), "us", "");
+                 reporter.counterSpread("pacing_real", "bare_dev_p99_us"), "us", "");
         printRow("real clock: interval deviation p99, naive",
-                 spreadOf(reporter, "pacing_real", "naive_dev_p99_us"), "us", "");
-        const Spread ratio = spreadOf(reporter, "pacing_real", "pacer/bare");
+                 reporter.counterSpread("pacing_real", "naive_dev_p99_us"), "us", "");
+        const Spread ratio = reporter.counterSpread("pacing_real", "pacer/bare");
         printRow("real clock: pacer / bare", ratio, "  ",
-                 ratio.median <= targetDeviationRatio ? "met" : "MISSED");
-        const Spread cpu = spreadOf(reporter, "pacing_real", "pacer_cpu_pct");
+                 ratio.median <= targetDeviationRatio ? "met" : "MISSED",
+                 atMost(targetDeviationRatio));
+        const Spread cpu = reporter.counterSpread("pacing_real", "pacer_cpu_pct");
         printRow("CPU of waiting, pacer", cpu, "% ",
-                 cpu.median <= targetCpuPercent ? "met" : "MISSED");
+                 cpu.median <= targetCpuPercent ? "met" : "MISSED", atMost(targetCpuPercent));
         printRow("CPU of waiting, naive 1 ms loop",
-                 spreadOf(reporter, "pacing_real", "naive_cpu_pct"), "% ", "");
+                 reporter.counterSpread("pacing_real", "naive_cpu_pct"), "% ", "");
         printRow("CPU of waiting, bare absolute sleeps",
-                 spreadOf(reporter, "pacing_real", "bare_cpu_pct"), "% ", "");
+                 reporter.counterSpread("pacing_real", "bare_cpu_pct"), "% ", "");
     }
     std::printf("  (targets: own error p99 <= %.2f ms, pacer / bare <= %.1f, CPU <= %.1f %% of a "
                 "core)\n",
                 targetErrorMs, targetDeviationRatio, targetCpuPercent);
-    return 0;
+    return writeFigures("pacing_bench") ? 0 : 1;
 }

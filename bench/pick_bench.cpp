@@ -6,6 +6,7 @@
 // Two positions: the centre of the view, where a row of spheres lies one behind the other along
 // the line of sight, and an empty corner. Both loops must find the same nearest sphere.
 
+#include "bench/support/Figures.h"
 #include "bench/support/MedianReporter.h"
 #include "model/Model.h"
 #include "pick/PickList.h"
@@ -128,7 +129,6 @@ int main(int argc, char** argv) {
             ->ArgName("position")
             ->DenseRange(0, 1)
             ->Repetitions(repetitions)
-            ->DisplayAggregatesOnly(true)
             ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -149,10 +149,14 @@ int main(int argc, char** argv) {
         if (pick < 0)
             continue;
         const double ratio = pick / frameNanoseconds;
+        const char* verdict = ratio <= targetRatio ? "met" : "MISSED";
         std::printf("  %-24s %12.1f %12.1f %14.4f %14.4f  %s\n", names[position], pick / 1e3,
-                    plain / 1e3, ratio, plain > 0 ? pick / plain : 0.0,
-                    ratio <= targetRatio ? "met" : "MISSED");
+                    plain / 1e3, ratio, plain > 0 ? pick / plain : 0.0, verdict);
+        const std::vector<double> frames(repetitions, frameNanoseconds);
+        keepFigure({"picking", std::string("pick / 60 Hz frame, ") + names[position],
+                    pairedRatio(ratio, reporter.cpuNanosecondsOfRuns("pick" + suffix), frames), "",
+                    atMost(targetRatio), verdict});
     }
     std::printf("  (target: pick/frame <= %.2f, a tenth of a 60 Hz frame)\n", targetRatio);
-    return 0;
+    return writeFigures("pick_bench") ? 0 : 1;
 }

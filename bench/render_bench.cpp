@@ -17,6 +17,7 @@
 #include "bench/peers/OffscreenPeer.h"
 #include "bench/peers/OsgPeer.h"
 #include "bench/peers/PlainPeer.h"
+#include "bench/support/Figures.h"
 #include "bench/support/MedianReporter.h"
 #include "model/Model.h"
 #include "render/GraphicsEngine.h"
@@ -40,6 +41,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -217,11 +219,7 @@ long spherePixels(const std::vector<std::uint8_t>& picture) {
 }
 
 double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return spreadOf(std::move(values)).median;
 }
 
 void frames(benchmark::State& state) {
@@ -311,27 +309,13 @@ int roundsFor(int spheres) {
     return std::clamp(static_cast<int>(1000.0 / (1.0 + 0.1 * spheres)), 3, 300);
 }
 
-struct Spread {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-    bool present = false;
-};
-
 Spread spreadOf(const MedianReporter& reporter, int spheres, const std::string& counter) {
-    std::vector<double> values;
-    for (const auto& run : reporter.counters("frame/spheres:" + std::to_string(spheres))) {
-        const auto found = run.find(counter);
-        if (found != run.end())
-            values.push_back(found->second);
-    }
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {median(values), values.front(), values.back(), true};
+    return reporter.counterSpread("frame/spheres:" + std::to_string(spheres), counter);
 }
 
 void printSummary(const MedianReporter& reporter) {
+    keepPlot({"frame_time", "Frame time against spheres (800 x 600, llvmpipe)", "spheres",
+              "ms per frame", true, true});
     std::printf("\nSummary (%s, %d x %d; per size the median of %d repetitions, lowest ... "
                 "highest)\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), width, height,
@@ -353,10 +337,13 @@ void printSummary(const MedianReporter& reporter) {
             }
             const double target = side == plainSide ? targetPlain : targetPeer;
             const bool same = differing.high <= differingShare;
+            const char* verdict = !same ? "DIFFER" : ratio.median <= target ? "met" : "MISSED";
             std::printf("  %5.3f (%5.3f...%5.3f) %-6s", ratio.median, ratio.low, ratio.high,
-                        !same                    ? "DIFFER"
-                        : ratio.median <= target ? "met"
-                                                 : "MISSED");
+                        verdict);
+            keepFigure({"renderer",
+                        "engine/" + std::string(sideNames[side]) + ", " + std::to_string(spheres) +
+                            (spheres == 1 ? " sphere" : " spheres"),
+                        ratio, "", atMost(target), verdict});
         }
         std::printf("\n");
     }
@@ -375,6 +362,7 @@ void printSummary(const MedianReporter& reporter) {
         std::printf("  %7d", spheres);
         for (const char* name : sideNames) {
             const Spread time = spreadOf(reporter, spheres, std::string(name) + "_ms");
+            keepCurvePoint({"frame_time", name, static_cast<double>(spheres), time});
             if (time.present)
                 std::printf(" %10.3f", time.median);
             else
@@ -417,5 +405,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     engine.makeCurrent();
     printSummary(reporter);
-    return 0;
+    return writeFigures("render_bench") ? 0 : 1;
 }

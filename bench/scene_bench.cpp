@@ -12,6 +12,7 @@
 // turns, so that both sizes go through the same amount of memory and the ratio shows the lists'
 // own growth.
 
+#include "bench/support/Figures.h"
 #include "bench/support/GrowthTable.h"
 #include "bench/support/Interleaving.h"
 #include "bench/support/MedianReporter.h"
@@ -144,7 +145,6 @@ int main(int argc, char** argv) {
         ->ArgNames({"models", "scattered", "same_footprint"})
         ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}})
         ->Repetitions(repetitions)
-        ->DisplayAggregatesOnly(true)
         ->MinTime(minimumSeconds)
         ->Unit(benchmark::kMillisecond);
 
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const char* labels[2][2] = {
-        {"add, re-add, remove in order", "add, re-add, remove in order, same footprint"},
-        {"add, re-add, remove scattered", "add, re-add, remove scattered, same footprint"}};
+        {"lists, add, re-add, remove in order", "lists, in order, same footprint"},
+        {"lists, add, re-add, remove scattered", "lists, scattered, same footprint"}};
     std::vector<GrowthRow> rows;
     for (int scattered = 0; scattered < 2; ++scattered) {
         for (int footprint = 0; footprint < 2; ++footprint) {
@@ -168,5 +168,5 @@ int main(int argc, char** argv) {
         }
     }
     printGrowthTable(medians, repetitions, targetRatio, rows);
-    return 0;
+    return writeFigures("scene_bench") ? 0 : 1;
 }

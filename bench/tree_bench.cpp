@@ -5,6 +5,7 @@
 // algorithms; "scattered" moves them under groups all over the tree, so that at 100,000 nodes
 // (some 20 MB) nearly every link followed is a cache miss, which 10,000 nodes do not suffer.
 
+#include "bench/support/Figures.h"
 #include "bench/support/GrowthTable.h"
 #include "bench/support/MedianReporter.h"
 #include "model/IDAdmin.h"
@@ -108,7 +109,6 @@ int main(int argc, char** argv) {
         ->ArgNames({"nodes", "scattered"})
         ->ArgsProduct({{10000, 100000}, {0, 1}})
         ->Repetitions(repetitions)
-        ->DisplayAggregatesOnly(true)
         ->MinTime(minimumSeconds)
         ->Unit(benchmark::kMillisecond);
 
@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
 
     printGrowthTable(
         medians, repetitions, targetRatio,
-        {{"local: moves under nearby groups", "tree_model_pattern/nodes:10000/scattered:0",
+        {{"tree, moves under nearby groups", "tree_model_pattern/nodes:10000/scattered:0",
           "tree_model_pattern/nodes:100000/scattered:0"},
-         {"scattered: moves all over the tree", "tree_model_pattern/nodes:10000/scattered:1",
+         {"tree, moves all over the tree", "tree_model_pattern/nodes:10000/scattered:1",
           "tree_model_pattern/nodes:100000/scattered:1"}});
-    return 0;
+    return writeFigures("tree_bench") ? 0 : 1;
 }

@@ -13,8 +13,9 @@ struct GrowthRow {
     std::string large;
 };
 
-// Prints the rows' median CPU times and the ratio large / small with "met" or "MISSED" against
-// the target, under a heading that names the repetitions and above a line that names the
-// target. Linear growth gives 10. A row whose benchmarks did not both run is left out.
+// Prints the rows' median wall times and the ratio large / small with its spread and "met" or
+// "MISSED" against the target, under a heading that names the repetitions and above a line that
+// names the target, and keeps each row as a figure and two points of the growth plot
+// (Figures.h). Linear growth gives 10. A row whose benchmarks did not both run is left out.
 void printGrowthTable(const MedianReporter& medians, int repetitions, double targetRatio,
                       const std::vector<GrowthRow>& rows);

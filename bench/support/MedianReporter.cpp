@@ -26,6 +26,8 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
             std::map<std::string, double>& kept = runCounters[name].emplace_back();
             for (const auto& [counter, value] : run.counters)
                 kept[counter] = value.value;
+            runTimes[name].push_back({toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit),
+                                      toNanoseconds(run.GetAdjustedRealTime(), run.time_unit)});
         }
         // A benchmark run once has no aggregates: its run is its median.
         const bool median = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
@@ -51,4 +53,29 @@ MedianReporter::counters(const std::string& name) const {
     static const std::vector<std::map<std::string, double>> none;
     const auto found = runCounters.find(name);
     return found == runCounters.end() ? none : found->second;
+}
+
+std::vector<double> MedianReporter::cpuNanosecondsOfRuns(const std::string& name) const {
+    std::vector<double> times;
+    if (const auto found = runTimes.find(name); found != runTimes.end())
+        for (const Times& run : found->second)
+            times.push_back(run.cpuNanoseconds);
+    return times;
+}
+
+std::vector<double> MedianReporter::realNanosecondsOfRuns(const std::string& name) const {
+    std::vector<double> times;
+    if (const auto found = runTimes.find(name); found != runTimes.end())
+        for (const Times& run : found->second)
+            times.push_back(run.realNanoseconds);
+    return times;
+}
+
+std::vector<double> MedianReporter::counterValues(const std::string& name,
+                                                  const std::string& counter) const {
+    std::vector<double> values;
+    for (const std::map<std::string, double>& run : counters(name))
+        if (const auto found = run.find(counter); found != run.end())
+            values.push_back(found->second);
+    return values;
 }

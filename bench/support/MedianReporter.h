@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/support/Figures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -23,10 +25,19 @@ public:
     // filters it out.
     double cpuNanoseconds(const std::string& name) const;
     double realNanoseconds(const std::string& name) const;
+    // Nanoseconds per iteration of each run the console showed, in the order they ran; empty as
+    // counters() is.
+    std::vector<double> cpuNanosecondsOfRuns(const std::string& name) const;
+    std::vector<double> realNanosecondsOfRuns(const std::string& name) const;
 
     // The user counters of each run that the console showed, in the order they ran: one entry
     // per repetition, none for a benchmark that displays its aggregates only or did not run.
     const std::vector<std::map<std::string, double>>& counters(const std::string& name) const;
+    // One counter of those runs, where they have it, and its spread.
+    std::vector<double> counterValues(const std::string& name, const std::string& counter) const;
+    Spread counterSpread(const std::string& name, const std::string& counter) const {
+        return spreadOf(counterValues(name, counter));
+    }
 
 private:
     struct Times {
@@ -36,4 +47,5 @@ private:
 
     std::map<std::string, Times> medians;
     std::map<std::string, std::vector<std::map<std::string, double>>> runCounters;
+    std::map<std::string, std::vector<Times>> runTimes;
 };
