@@ -39,7 +39,7 @@ std::string number(double value) {
 
 std::string spreadFields(const Spread& spread) {
     return "\"median\": " + number(spread.median) + ", \"low\": " + number(spread.low) +
-           ", \"high\": " + number(spread.high);
+           ", \"high\": " + number(spread.high) + ", \"runs\": " + std::to_string(spread.count);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ Spread spreadOf(std::vector<double> values) {
     const std::size_t middle = values.size() / 2;
     const double median =
         values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return {median, values.front(), values.back(), true};
+    return {median, values.front(), values.back(), true, static_cast<int>(values.size())};
 }
 
 Spread pairedRatio(double medianRatio, const std::vector<double>& numerators,

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
-// A value over the repetitions of a benchmark: their median, lowest and highest.
+// A value over the repetitions of a benchmark: their median, lowest and highest, and how many
+// there were (0 for a figure worked out once, from medians).
 struct Spread {
     double median = 0;
     double low = 0;
     double high = 0;
     bool present = false;
+    int count = 0;
 };
 
 // The median, lowest and highest of the values; not present when there are none.
