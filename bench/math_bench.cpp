@@ -295,12 +295,8 @@ void printRatios(const MedianReporter& medians) {
                          medians.cpuNanosecondsOfRuns("general_inverse_latency/glm")),
              "", "", ""});
         const double inAdditions = chainOurs / addition;
-        keepFigure({"math",
-                    "general inverse one after another, ours",
-                    {inAdditions, inAdditions, inAdditions, true},
-                    "additions of latency",
-                    "",
-                    ""});
+        keepFigure({"math", "general inverse one after another, ours", once(inAdditions),
+                    "additions of latency", "", ""});
     }
 }
 

@@ -120,18 +120,10 @@ int main(int argc, char** argv) {
         std::printf("  %-52s 1/%.0f\n", "ratio pole move / full", full / pole);
         const double equatorRatio = equator / full;
         const double poleRatio = pole / full;
-        keepFigure({"normals",
-                    "one equator vertex moved / full recomputation",
-                    {equatorRatio, equatorRatio, equatorRatio, true},
-                    "",
-                    atMost(0.01),
-                    equatorRatio <= 0.01 ? "met" : "MISSED"});
-        keepFigure({"normals",
-                    "north pole moved / full recomputation",
-                    {poleRatio, poleRatio, poleRatio, true},
-                    "",
-                    "",
-                    ""});
+        keepFigure({"normals", "one equator vertex moved / full recomputation", once(equatorRatio),
+                    "", atMost(0.01), equatorRatio <= 0.01 ? "met" : "MISSED"});
+        keepFigure(
+            {"normals", "north pole moved / full recomputation", once(poleRatio), "", "", ""});
     }
     std::printf("  %-52s %12.3f us\n", "makeSphere(8, 10)", microseconds("makeGameSphere"));
     std::printf("  %-52s %12.3f us\n", "first updateVertexNormals of a block",

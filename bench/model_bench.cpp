@@ -223,12 +223,8 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %9.1f ns\n", "getInhPosition, no parent", root);
         std::printf("  %-44s %9.2f\n", "ratio getInhPosition / by hand", inherited / reference);
         const double ratio = inherited / reference;
-        keepFigure({"models",
-                    "getInhPosition through 10 parents / 10 products by hand",
-                    {ratio, ratio, ratio, true},
-                    "",
-                    "",
-                    ""});
+        keepFigure({"models", "getInhPosition through 10 parents / 10 products by hand",
+                    once(ratio), "", "", ""});
     }
     return writeFigures("model_bench") ? 0 : 1;
 }

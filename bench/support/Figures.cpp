@@ -42,6 +42,19 @@ std::string spreadFields(const Spread& spread) {
            ", \"high\": " + number(spread.high) + ", \"runs\": " + std::to_string(spread.count);
 }
 
+// One item a line.
+template <typename Item, typename Text>
+std::string arrayOf(const std::vector<Item>& items, Text text) {
+    std::string out = "[";
+    const char* separator = "\n  ";
+    for (const Item& item : items) {
+        out += separator;
+        out += text(item);
+        separator = ",\n  ";
+    }
+    return out + "]";
+}
+
 } // namespace
 
 Spread spreadOf(std::vector<double> values) {
@@ -54,6 +67,10 @@ Spread spreadOf(std::vector<double> values) {
     return {median, values.front(), values.back(), true, static_cast<int>(values.size())};
 }
 
+Spread once(double value) {
+    return {value, value, value, true, 0};
+}
+
 Spread pairedRatio(double medianRatio, const std::vector<double>& numerators,
                    const std::vector<double>& denominators) {
     std::vector<double> ratios;
@@ -62,7 +79,7 @@ Spread pairedRatio(double medianRatio, const std::vector<double>& numerators,
             ratios.push_back(numerators[i] / denominators[i]);
     Spread spread = spreadOf(ratios);
     if (!spread.present)
-        return {medianRatio, medianRatio, medianRatio, true};
+        return once(medianRatio);
     spread.median = medianRatio;
     return spread;
 }
@@ -98,35 +115,27 @@ bool writeFigures(const std::string& program) {
         std::fprintf(stderr, "cannot write the figures to %s\n", path);
         return false;
     }
-    std::string text = "{\"program\": " + quoted(program) + ",\n \"figures\": [";
-    const char* separator = "\n  ";
-    for (const Figure& figure : figures) {
-        text += separator;
-        text += "{\"area\": " + quoted(figure.area) + ", \"name\": " + quoted(figure.name) + ", " +
-                spreadFields(figure.value) + ", \"unit\": " + quoted(figure.unit) +
-                ", \"target\": " + quoted(figure.target) +
-                ", \"verdict\": " + quoted(figure.verdict) + "}";
-        separator = ",\n  ";
-    }
-    text += "],\n \"plots\": [";
-    separator = "\n  ";
-    for (const Plot& plot : plots) {
-        text += separator;
-        text += "{\"name\": " + quoted(plot.name) + ", \"title\": " + quoted(plot.title) +
-                ", \"x_label\": " + quoted(plot.xLabel) + ", \"y_label\": " + quoted(plot.yLabel) +
-                ", \"log_x\": " + (plot.logX ? "true" : "false") +
-                ", \"log_y\": " + (plot.logY ? "true" : "false") + "}";
-        separator = ",\n  ";
-    }
-    text += "],\n \"points\": [";
-    separator = "\n  ";
-    for (const CurvePoint& point : points) {
-        text += separator;
-        text += "{\"plot\": " + quoted(point.plot) + ", \"series\": " + quoted(point.series) +
-                ", \"x\": " + number(point.x) + ", " + spreadFields(point.y) + "}";
-        separator = ",\n  ";
-    }
-    text += "]}\n";
+    const auto figureText = [](const Figure& figure) {
+        return "{\"area\": " + quoted(figure.area) + ", \"name\": " + quoted(figure.name) + ", " +
+               spreadFields(figure.value) + ", \"unit\": " + quoted(figure.unit) +
+               ", \"target\": " + quoted(figure.target) +
+               ", \"verdict\": " + quoted(figure.verdict) + "}";
+    };
+    const auto plotText = [](const Plot& plot) {
+        return "{\"name\": " + quoted(plot.name) + ", \"title\": " + quoted(plot.title) +
+               ", \"x_label\": " + quoted(plot.xLabel) + ", \"y_label\": " + quoted(plot.yLabel) +
+               ", \"log_x\": " + (plot.logX ? "true" : "false") +
+               ", \"log_y\": " + (plot.logY ? "true" : "false") + "}";
+    };
+    const auto pointText = [](const CurvePoint& point) {
+        return "{\"plot\": " + quoted(point.plot) + ", \"series\": " + quoted(point.series) +
+               ", \"x\": " + number(point.x) + ", " + spreadFields(point.y) + "}";
+    };
+    std::string text = "{\"program\": " + quoted(program) +
+                       ",\n \"figures\": " + arrayOf(figures, figureText) +
+                       ",\n \"plots\": " + arrayOf(plots, plotText) +
+                       ",\n \"points\": " + arrayOf(points, pointText);
+    text += "}\n";
     const bool written = std::fputs(text.c_str(), file) >= 0;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {

@@ -15,6 +15,8 @@ struct Spread {
 
 // The median, lowest and highest of the values; not present when there are none.
 Spread spreadOf(std::vector<double> values);
+// A figure worked out once, from medians: no spread.
+Spread once(double value);
 
 // A ratio of two benchmarks given as the ratio of their medians, with the lowest and highest
 // ratio of their repetitions paired in the order they ran (so the spread is of ratios actually

@@ -55,20 +55,20 @@ MedianReporter::counters(const std::string& name) const {
     return found == runCounters.end() ? none : found->second;
 }
 
-std::vector<double> MedianReporter::cpuNanosecondsOfRuns(const std::string& name) const {
+std::vector<double> MedianReporter::ofRuns(const std::string& name, double Times::*time) const {
     std::vector<double> times;
     if (const auto found = runTimes.find(name); found != runTimes.end())
         for (const Times& run : found->second)
-            times.push_back(run.cpuNanoseconds);
+            times.push_back(run.*time);
     return times;
 }
 
+std::vector<double> MedianReporter::cpuNanosecondsOfRuns(const std::string& name) const {
+    return ofRuns(name, &Times::cpuNanoseconds);
+}
+
 std::vector<double> MedianReporter::realNanosecondsOfRuns(const std::string& name) const {
-    std::vector<double> times;
-    if (const auto found = runTimes.find(name); found != runTimes.end())
-        for (const Times& run : found->second)
-            times.push_back(run.realNanoseconds);
-    return times;
+    return ofRuns(name, &Times::realNanoseconds);
 }
 
 std::vector<double> MedianReporter::counterValues(const std::string& name,

@@ -45,6 +45,8 @@ private:
         double realNanoseconds;
     };
 
+    std::vector<double> ofRuns(const std::string& name, double Times::*time) const;
+
     std::map<std::string, Times> medians;
     std::map<std::string, std::vector<std::map<std::string, double>>> runCounters;
     std::map<std::string, std::vector<Times>> runTimes;
