@@ -58,6 +58,8 @@ std::string arrayOf(const std::vector<Item>& items, Text text) {
 } // namespace
 
 Spread spreadOf(std::vector<double> values) {
+    // A NaN would break the sort's ordering; neither it nor an infinity is a measurement.
+    std::erase_if(values, [](double value) { return !std::isfinite(value); });
     if (values.empty())
         return {};
     std::sort(values.begin(), values.end());

@@ -13,7 +13,7 @@ struct Spread {
     int count = 0;
 };
 
-// The median, lowest and highest of the values; not present when there are none.
+// The median, lowest and highest of the finite values; not present when there are none.
 Spread spreadOf(std::vector<double> values);
 // A figure worked out once, from medians: no spread.
 Spread once(double value);
