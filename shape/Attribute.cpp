@@ -2,13 +2,16 @@
 
 #include "window/Report.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 
 namespace {
 
-// The error number of running out of memory: 1 is a setter's invalid key.
+// The error numbers of running out of memory and of a double that is not finite: 1 is a
+// setter's invalid key.
 constexpr int outOfMemory = 2;
+constexpr int notFinite = 3;
 
 void reportOutOfMemory(const char* methodName, int number) {
     zq_ReportError("zq_Attribute", methodName, number, "Memory Allocation Error.");
@@ -21,6 +24,15 @@ bool isValidKey(std::int32_t key) {
 }
 bool isValidKey(const std::string& key) {
     return !key.empty();
+}
+
+// A NaN never compares equal, so it could not even be told apart from itself later; like an
+// infinity it carries nothing a user could mean.
+bool isValidValue(double value) {
+    return std::isfinite(value);
+}
+template <typename Value> bool isValidValue(const Value&) {
+    return true;
 }
 
 void markDeleted(std::int32_t& key) {
@@ -48,6 +60,10 @@ bool setEntry(zq_AttributeMap<Key, Value>& map, const Key& key, const Value& val
               const char* methodName) {
     if (!isValidKey(key)) {
         zq_ReportError("zq_Attribute", methodName, 1, "Key Value Error.");
+        return false;
+    }
+    if (!isValidValue(value)) {
+        zq_ReportError("zq_Attribute", methodName, notFinite, "Attribute Value Error.");
         return false;
     }
     const std::ptrdiff_t index = findEntry(map, key);

@@ -38,7 +38,8 @@ public:
     // True when the key was present and its value was replaced, false when the pair was
     // appended. An invalid key is reported ("Key Value Error.", number 1, the setter's name as
     // method), stores nothing and gives false; so does a pair that does not fit in memory
-    // ("Memory Allocation Error.", number 2).
+    // ("Memory Allocation Error.", number 2), and a double value that is NaN or infinite
+    // ("Attribute Value Error.", number 3).
     bool setAttrII(std::int32_t key, std::int32_t value);
     bool setAttrID(std::int32_t key, double value);
     bool setAttrIS(std::int32_t key, const std::string& value);

@@ -1,6 +1,7 @@
 #include "shape/Attribute.h"
 
 #include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,35 @@ TEST(Attribute, StoreOrStringCopyWithoutMemoryIsReported) {
     EXPECT_EQ(capture.records().size(), 2u);
     EXPECT_EQ(capture.records().back().methodName, "getAttrSS");
     EXPECT_EQ(attributes.getAttrSS("k"), longText);
+}
+
+// A NaN could never be found equal to itself again; an infinity means nothing as user data.
+TEST(Attribute, DoubleValuesThatAreNotFiniteAreReportedAndKeepThePreviousValue) {
+    zq_Attribute attributes;
+    attributes.setAttrID(3, 1.5);
+    attributes.setAttrSD("k", 1.5);
+    for (const double value : {notANumber, infinity, -infinity}) {
+        ReportCapture capture;
+        EXPECT_FALSE(attributes.setAttrID(3, value));
+        EXPECT_TRUE(
+            reportedOnce(capture, "zq_Attribute", "setAttrID", 3, "Attribute Value Error."));
+        EXPECT_FALSE(attributes.setAttrID(4, value));
+        EXPECT_FALSE(attributes.existAttrID(4)) << "nothing appended for a new key";
+        ReportCapture stringCapture;
+        EXPECT_FALSE(attributes.setAttrSD("k", value));
+        EXPECT_TRUE(
+            reportedOnce(stringCapture, "zq_Attribute", "setAttrSD", 3, "Attribute Value Error."));
+    }
+    EXPECT_EQ(attributes.getAttrID(3), 1.5);
+    EXPECT_EQ(attributes.getAttrSD("k"), 1.5);
+    EXPECT_EQ(attributes.getAttributeStore()->intDouble.values.size(), 1u);
+    EXPECT_TRUE(attributes.setAttrID(3, -1e308)) << "any finite value is taken";
+    EXPECT_EQ(attributes.getAttrID(3), -1e308);
+
+    ReportCapture capture;
+    EXPECT_FALSE(attributes.setAttrSD("", notANumber));
+    EXPECT_TRUE(reportedOnce(capture, "zq_Attribute", "setAttrSD", 1, "Key Value Error."))
+        << "the key is checked first";
 }
 
 TEST(Attribute, MapsAreIndependent) {
