@@ -2,11 +2,16 @@
 
 #include "scene/DisplayLink.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace {
 
 constexpr double minimumGridScale = 1e-8;
+// Each of the count + 1 steps adds two segments of two vertices: their IDs must stay 32-bit.
+constexpr std::int32_t largestGridCount = std::numeric_limits<std::int32_t>::max() / 4 - 1;
 
 } // namespace
 
@@ -32,7 +37,8 @@ zqut_Guides::zqut_Guides() {
 }
 
 void zqut_Guides::setGridScale(double scale) {
-    if (scale < minimumGridScale)
+    // Written so that NaN fails too; an axis that would be infinitely long is refused with it.
+    if (!(scale >= minimumGridScale) || !std::isfinite(axisLength(gridCount, scale)))
         return;
     gridScale = scale;
     scaleAxes();
@@ -41,10 +47,15 @@ void zqut_Guides::setGridScale(double scale) {
 }
 
 void zqut_Guides::setGridCount(std::int32_t count) {
-    if (count <= 0)
+    if (count <= 0 || count > largestGridCount || !std::isfinite(axisLength(count, gridScale)))
         return;
+    // A grid that does not fit in memory (each refused segment is reported) gives way to the
+    // previous one, which did.
+    if (!rebuildGrid(count)) {
+        rebuildGrid(gridCount);
+        return;
+    }
     gridCount = count;
-    rebuildGrid();
     scaleAxes();
 }
 
@@ -57,22 +68,30 @@ void zqut_Guides::addTo(zq_DisplayLink& scene, std::int32_t flags) {
             scene.addModel(&gridModels[k]);
 }
 
-void zqut_Guides::rebuildGrid() {
+bool zqut_Guides::rebuildGrid(std::int32_t count) {
     // The half is an integer, so an odd count leaves one line on the +x and one on the -z side
     // beyond the ends of the lines that cross it: the grid is then neither centred nor closed.
-    const std::int32_t half = gridCount / 2;
+    const std::int32_t half = count / 2;
     gridLines.clearLines(true);
-    for (std::int32_t i = 0; i <= gridCount; ++i) {
+    for (std::int32_t i = 0; i <= count; ++i) {
         const double across = i - half;
         const double along = half - i;
+        const std::int32_t before = gridLines.getElements().getEdgeCount();
         gridLines.addLine(zq_Vector(across, 0.0, -half), zq_Vector(across, 0.0, half));
         gridLines.addLine(zq_Vector(half, 0.0, along), zq_Vector(-half, 0.0, along));
+        if (gridLines.getElements().getEdgeCount() != before + 2)
+            return false;
     }
+    return true;
+}
+
+double zqut_Guides::axisLength(std::int32_t count, double scale) {
+    const std::int32_t halfCells = count / 2; // rounded down
+    return halfCells * scale;
 }
 
 void zqut_Guides::scaleAxes() {
-    const std::int32_t halfCells = gridCount / 2; // rounded down
-    const double length = halfCells * gridScale;
+    const double length = axisLength(gridCount, gridScale);
     for (zq_Model& axis : axisModels)
         axis.setScale(length);
 }

@@ -27,9 +27,12 @@ public:
     zqut_Guides(const zqut_Guides&) = delete;
     zqut_Guides& operator=(const zqut_Guides&) = delete;
 
-    // The world size of one cell; the axes grow with it. Below 1e-8 ignored.
+    // The world size of one cell; the axes grow with it. Below 1e-8, NaN, or so large that the
+    // axes would be infinitely long: ignored.
     void setGridScale(double scale);
-    // Cells along each side; the grid is rebuilt and the axes rescaled. 0 or less ignored.
+    // Cells along each side; the grid is rebuilt and the axes rescaled. 0 or less ignored, and
+    // so are counts whose segments cannot be numbered (above 536,870,910) or do not fit in
+    // memory (the grid stays as it was).
     void setGridCount(std::int32_t count);
     // Adds the models of the set zqut_GuideFlag bits to the scene, in the order X, Y, Z axis,
     // XZ, XY, YZ grid; a model already there moves to the end of its list.
@@ -46,6 +49,8 @@ public:
     double gridScale = 5.0;
 
 private:
-    void rebuildGrid();
+    // False when a segment was refused for want of memory.
+    bool rebuildGrid(std::int32_t count);
+    static double axisLength(std::int32_t count, double scale);
     void scaleAxes();
 };

@@ -3,7 +3,10 @@
 #include "math/Matrix.h"
 #include "scene/DisplayLink.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/MathAssertions.h"
+#include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -119,17 +122,52 @@ TEST(Guides, ScaleResizesCellsAndAxes) {
     EXPECT_DOUBLE_EQ(guides.gridModels[1].getScale(), 2.0);
 }
 
-TEST(Guides, ZeroOrNegativeScaleAndCountAreIgnored) {
-    zqut_Guides guides;
-    guides.setGridScale(0.0);
-    guides.setGridScale(-3.0);
-    guides.setGridCount(0);
-    guides.setGridCount(-4);
+void expectDefaultGuides(const zqut_Guides& guides) {
     EXPECT_EQ(guides.gridCount, 20);
     EXPECT_EQ(guides.gridScale, 5.0);
     EXPECT_EQ(segmentsOf(guides.gridLines).size(), 42u);
     EXPECT_DOUBLE_EQ(guides.axisModels[0].getScale(), 50.0);
     EXPECT_DOUBLE_EQ(guides.gridModels[0].getScale(), 5.0);
+}
+
+struct RefusedScaleCase {
+    const char* name;
+    double scale;
+};
+
+class RefusedGridScale : public ::testing::TestWithParam<RefusedScaleCase> {};
+
+// The axes are ten cells long: a scale they cannot be scaled to would leave them behind.
+TEST_P(RefusedGridScale, LeavesCellsAndAxesAsTheyWere) {
+    zqut_Guides guides;
+    guides.setGridScale(GetParam().scale);
+    expectDefaultGuides(guides);
+}
+
+const RefusedScaleCase refusedScales[] = {
+    {"Zero", 0.0},
+    {"Negative", -3.0},
+    {"NotANumber", notANumber},
+    {"Infinity", infinity},
+    {"AxesWouldBeInfinite", 1e308},
+};
+INSTANTIATE_TEST_SUITE_P(Scales, RefusedGridScale, ::testing::ValuesIn(refusedScales), CaseName());
+
+TEST(Guides, CountsThatCannotBeBuiltAreIgnored) {
+    zqut_Guides guides;
+    for (const std::int32_t count : {0, -4, smallestInt, largestInt})
+        guides.setGridCount(count);
+    expectDefaultGuides(guides);
+
+    // In the range of the segment IDs, but far beyond what memory can hold.
+    ReportCapture capture;
+    {
+        const auto failing = FailingAllocation::above(1 << 20);
+        guides.setGridCount(1 << 28);
+    }
+    expectDefaultGuides(guides);
+    EXPECT_FALSE(capture.empty());
+    EXPECT_EQ(capture.records().front().message, "Memory Allocation Error.");
 }
 
 struct FlagCase {
