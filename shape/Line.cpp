@@ -53,6 +53,8 @@ Element* lookUp(const zq_IDAdmin& ids, const std::vector<std::unique_ptr<Element
 zq_ElementStore::zq_ElementStore() : vertexIDs(1), halfEdgeIDs(1), edgeIDs(1) {}
 
 zq_Vertex* zq_ElementStore::newVertex(const zq_Vector& position) {
+    if (!position.isFinite())
+        return nullptr;
     zq_Vertex* vertex = acquire(vertexIDs, vertices, "newVertex");
     if (vertex)
         vertex->position = position;
@@ -144,6 +146,8 @@ bool zq_Line::buildMesh(const std::vector<zq_Vector>*,
 }
 
 void zq_Line::addLine(const zq_Vector& start, const zq_Vector& end) {
+    if (!start.isFinite() || !end.isFinite())
+        return;
     // The room in the draw list first, so that nothing can fail after the segment exists.
     try {
         if (edgeDrawList.size() == edgeDrawList.capacity())

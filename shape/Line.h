@@ -6,6 +6,7 @@
 #include "shape/Attribute.h"
 #include "shape/ParserData.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,7 +21,11 @@ public:
 
     std::int32_t getID() const { return id; }
     const zq_Vector& getPosition() const { return position; }
-    void setPosition(const zq_Vector& newPosition) { position = newPosition; }
+    // A position that is not finite keeps the previous one: the line drawer hands it to OpenGL.
+    void setPosition(const zq_Vector& newPosition) {
+        if (newPosition.isFinite())
+            position = newPosition;
+    }
     zq_HalfEdge* getHalfEdge() const { return halfEdge; }
 
 private:
@@ -61,9 +66,12 @@ public:
     zq_HalfEdge* getFirstHalf() const { return firstHalf; }
     zq_HalfEdge* getSecondHalf() const { return secondHalf; }
 
-    // Negative: drawn with the model's line width.
+    // Negative: drawn with the model's line width. NaN and infinity keep the previous width.
     double getWidth() const { return width; }
-    void setWidth(double newWidth) { width = newWidth; }
+    void setWidth(double newWidth) {
+        if (std::isfinite(newWidth))
+            width = newWidth;
+    }
     // 1: the material ID applies in per-edge drawing; 0: per-edge drawing leaves the edge out.
     std::uint8_t getMaterialMode() const { return materialMode; }
     void setMaterialMode(std::uint8_t mode) { materialMode = mode; }
@@ -87,8 +95,9 @@ class zq_ElementStore {
 public:
     zq_ElementStore();
 
-    // A vertex with a new ID at the position, without half-edge. Null, changing nothing, when
-    // no ID is left or it does not fit in memory (reported, "Memory Allocation Error.", 1).
+    // A vertex with a new ID at the position, without half-edge. Null, changing nothing, for a
+    // position that is not finite, when no ID is left or when it does not fit in memory
+    // (reported, "Memory Allocation Error.", 1).
     zq_Vertex* newVertex(const zq_Vector& position);
     // An edge with a new ID from start to end and two new half-edges (the first from start),
     // each the other's next and previous; the vertices get them as their half-edges. Null,
@@ -135,8 +144,8 @@ public:
                    bool flag = false) override;
 
     // Appends a segment of two new vertices and one new edge (width -1, material mode 1,
-    // material ID -1) to the end of the edge draw list. Without memory for it nothing changes
-    // (reported).
+    // material ID -1) to the end of the edge draw list. An end that is not finite changes
+    // nothing; neither does a lack of memory (reported).
     void addLine(const zq_Vector& start, const zq_Vector& end);
     // Removes every segment, the attributes and, when withPalette is true, the palette
     // entries; the next segment is numbered from 1 again.

@@ -1,6 +1,7 @@
 #include "shape/Line.h"
 
 #include "tests/support/FailingAllocation.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,33 @@ TEST_F(LineWithThreeSegments, NewEdgesUseTheModelsWidthAndTheirOwnMaterialID) {
         EXPECT_EQ(edge->getMaterialMode(), 1);
         EXPECT_EQ(edge->getMaterialID(), -1);
     }
+}
+
+// The line drawer hands positions and widths to OpenGL as they are.
+TEST_F(LineWithThreeSegments, EndsAndWidthsThatAreNotFiniteChangeNothing) {
+    const zq_Vector bad[] = {{notANumber, 0, 0}, {0, infinity, 0}, {0, 0, -infinity}};
+    for (const zq_Vector& end : bad) {
+        line.addLine(end, {1, 1, 1});
+        line.addLine({1, 1, 1}, end);
+        EXPECT_EQ(line.getElements().getVertexCount(), 6);
+        EXPECT_EQ(line.getElements().getEdgeCount(), 3);
+        EXPECT_EQ(line.getEdgeDrawList().size(), 3u);
+
+        zq_Vertex* vertex = line.getVertex(2);
+        vertex->setPosition(end);
+        EXPECT_EQ(vertex->getPosition(), zq_Vector(1, 0, 0));
+    }
+    line.addLine({1, 1, 1}, {2, 2, 2});
+    EXPECT_EQ(line.getEdgeDrawList().back()->getID(), 4) << "no ID was used up";
+    EXPECT_EQ(line.getVertex(7)->getID(), 7);
+
+    zq_Edge* edge = line.getEdge(1);
+    edge->setWidth(3.0);
+    for (const double width : {notANumber, infinity, -infinity})
+        edge->setWidth(width);
+    EXPECT_EQ(edge->getWidth(), 3.0);
+    edge->setWidth(-1.0);
+    EXPECT_EQ(edge->getWidth(), -1.0);
 }
 
 TEST_F(LineWithThreeSegments, ClearLinesStartsTheNumberingAgain) {
