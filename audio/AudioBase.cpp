@@ -7,6 +7,7 @@
 #include <AL/al.h>
 #include <AL/alut.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -78,7 +79,9 @@ void zq_AudioBase::pause() {
 }
 
 void zq_AudioBase::sleep(double seconds) {
-    alutSleep(static_cast<ALfloat>(seconds));
+    // ALUT turns the time into whole seconds, which NaN or infinity would overflow.
+    if (std::isfinite(seconds) && seconds > 0.0)
+        alutSleep(static_cast<ALfloat>(seconds));
 }
 
 void zq_AudioBase::setListenerModel(const zq_Model& model) {

@@ -73,6 +73,7 @@ public:
     std::int32_t getFormat() const { return format; }
     std::int32_t getFrequency() const { return frequency; }
 
+    // Nothing for times that are not positive and finite.
     static void sleep(double seconds);
     // The listener hears from the model's global position and orientation from now on; the
     // model must outlive its use here (or be replaced or cleared first).

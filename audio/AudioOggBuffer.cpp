@@ -124,9 +124,17 @@ void zq_AudioOggBuffer::end() {
     endReached = false;
 }
 
+// OpenAL refuses what is not finite with an error and keeps the old value; so does this.
 void zq_AudioOggBuffer::setPosition(const zq_Vector& newPosition) {
+    if (!newPosition.isFinite())
+        return;
     position = newPosition;
     positional = true;
+}
+
+void zq_AudioOggBuffer::setReferenceDistance(double distance) {
+    if (std::isfinite(distance))
+        referenceDistance = distance;
 }
 
 void zq_AudioOggBuffer::prime(bool newSource) {

@@ -47,11 +47,12 @@ public:
     void end() override;
 
     // Places the source in the world from the next play on; the listener then follows its
-    // model (setListenerModel).
+    // model (setListenerModel). A position that is not finite changes nothing.
     void setPosition(const zq_Vector& newPosition);
     void setPosition(double x, double y, double z) { setPosition(zq_Vector(x, y, z)); }
-    // Distance at which a placed source plays at its full gain.
-    void setReferenceDistance(double distance) { referenceDistance = distance; }
+    // Distance at which a placed source plays at its full gain; NaN and infinity keep the
+    // previous one.
+    void setReferenceDistance(double distance);
     bool isPositional() const { return positional; }
 
     // The most bytes an Ogg file may decode to; WAV files are not limited.

@@ -9,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,18 @@ TEST(AudioDeviceTest, AlutOpensTheDefaultDeviceAndClosesItAfterTheLastSound) {
     }
     EXPECT_FALSE(zq_AudioBase::isAudioReady());
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
+}
+
+// ALUT converts the time to whole seconds: infinity would overflow into a sleep of years.
+TEST(AudioDeviceTest, SleepOfATimeThatIsNotPositiveAndFiniteReturnsAtOnce) {
+    zq_AudioWavBuffer sound; // ALUT's sleep wants ALUT initialised
+    const auto start = std::chrono::steady_clock::now();
+    for (const double seconds :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), -1.0})
+        zq_AudioBase::sleep(seconds);
+    zq_AudioBase::sleep(0.01);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(AudioDeviceTest, FailedCallIsWrittenOutWithItsNameAndPlaceInDebugBuilds) {

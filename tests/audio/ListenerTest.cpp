@@ -6,6 +6,7 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -133,7 +134,18 @@ TEST_F(ListenerTest, ReferenceDistanceIsWhereTheGainStartsToFall) {
     ASSERT_GT(full, 0.0);
     EXPECT_NEAR(levelWith(400), full, 1e-6);
     // Inverse distance: 100 / (100 + (200 - 100)).
-    EXPECT_NEAR(levelWith(100), full / 2, 1e-3 * full);
+    const double half = levelWith(100);
+    EXPECT_NEAR(half, full / 2, 1e-3 * full);
+
+    // What OpenAL would refuse keeps the previous distance and place.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_NEAR(levelWith(nan), half, 1e-6);
+    EXPECT_NEAR(levelWith(inf), half, 1e-6);
+    sound.setPosition(nan, 0, 0);
+    sound.setPosition(0, -inf, 0);
+    EXPECT_NEAR(levelWith(100), half, 1e-6);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
 } // namespace
