@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <new>
 
 namespace platform {
 
@@ -28,7 +29,11 @@ _XDisplay* openDisplay(std::string& problem) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = std::getenv("DISPLAY");
-        problem = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+        try {
+            problem = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+        } catch (const std::bad_alloc&) {
+            problem.clear(); // the failure is the answer; its explanation needs memory
+        }
     }
     return display;
 }

@@ -7,7 +7,7 @@ struct _XDisplay;
 namespace platform {
 
 // Opens a connection to the X display named by DISPLAY; null on failure, with `problem`
-// saying which display failed.
+// saying which display failed (empty when that does not fit in memory).
 _XDisplay* openDisplay(std::string& problem);
 void closeDisplay(_XDisplay* display);
 

@@ -4,22 +4,32 @@
 
 #include <FL/x.H>
 
+#include <new>
+
 namespace {
 bool failed = false;
 std::string failure;
+
+// Only the explanation needs memory: without it, it stays as it was.
+void copyExplanation(std::string& to, const std::string& from) {
+    try {
+        to = from;
+    } catch (const std::bad_alloc&) {
+    }
+}
 } // namespace
 
 bool zq_ConnectDisplay(std::string& problem) {
     if (fl_display)
         return true;
     if (failed) {
-        problem = failure;
+        copyExplanation(problem, failure);
         return false;
     }
     _XDisplay* probe = platform::openDisplay(problem);
     if (!probe) {
         failed = true;
-        failure = problem;
+        copyExplanation(failure, problem);
         return false;
     }
     // FLTK opens its own connection (with its error handlers and locale) while the probe is

@@ -9,7 +9,13 @@ constexpr const char* lineSuffix = "\t\t\t ";
 
 zq_LineWindow::zq_LineWindow(const char* windowTitle) : title(windowTitle) {
     window = new Fl_Double_Window(320, 520, title.c_str());
-    browser = new Fl_Multi_Browser(10, 10, 300, 500);
+    try {
+        browser = new Fl_Multi_Browser(10, 10, 300, 500);
+    } catch (...) {
+        window->end();
+        delete window;
+        throw;
+    }
     // Messages are shown as written: no '@' formatting codes.
     browser->format_char(0);
     window->end();

@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <string>
 
 namespace {
 int printTarget = PrintWindow;
@@ -13,6 +12,17 @@ std::FILE* printFile = nullptr;
 void writeLine(std::FILE* stream, const char* text) {
     std::fprintf(stream, "%s\n", text);
     std::fflush(stream);
+}
+
+// The window takes the text as a string, and it allocates too: false when either finds no
+// memory, as when there is no window to show it in.
+bool addToMessageWindow(const char* text) {
+    const zq_ReportWindows* windows = zq_GetReportWindows();
+    try {
+        return windows && windows->addToMessageWindow(text);
+    } catch (...) {
+        return false;
+    }
 }
 } // namespace
 
@@ -23,13 +33,11 @@ void zq_PrintLine(const char* text) {
     case PrintStdout:
         writeLine(stdout, text);
         break;
-    case PrintWindow: {
-        // Without the window toolkit's side, or without a display, standard error stands in.
-        const zq_ReportWindows* windows = zq_GetReportWindows();
-        if (!windows || !windows->addToMessageWindow(text))
+    case PrintWindow:
+        // Without the window toolkit's side, a display or memory, standard error stands in.
+        if (!addToMessageWindow(text))
             writeLine(stderr, text);
         break;
-    }
     case PrintStderr:
         writeLine(stderr, text);
         break;
@@ -45,12 +53,17 @@ void zq_PrintLine(const char* text) {
 }
 
 void zq_PrintFormatted(const char* format, ...) {
-    std::string text(65536, '\0');
+    // Static, so that formatting needs no memory; printing never calls back into this.
+    static char text[65536];
+    if (!format) {
+        zq_PrintLine("");
+        return;
+    }
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text.data(), text.size(), format, arguments);
+    std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    zq_PrintLine(text.c_str());
+    zq_PrintLine(text);
 }
 
 void zq_SetPrintTarget(int target) {

@@ -37,6 +37,33 @@ bool isImmediate(int mode) {
            mode == ReportWindow || mode == ReportFile;
 }
 
+std::string textOf(const zq_ErrorRecord& record) {
+    if (!record.hasOrigin)
+        return record.message;
+    char code[32];
+    std::snprintf(code, sizeof code, " -- ErrorCode %d\n", record.number);
+    return record.className + "::" + record.methodName + code + record.message;
+}
+
+// The text of a record written straight to a stream, so that writing needs no memory.
+void writeRecord(std::FILE* stream, const zq_ErrorRecord& record) {
+    if (record.hasOrigin)
+        std::fprintf(stream, "%s::%s -- ErrorCode %d\n%s\n", record.className.c_str(),
+                     record.methodName.c_str(), record.number, record.message.c_str());
+    else
+        std::fprintf(stream, "%s\n", record.message.c_str());
+}
+
+// The dialog and the window take the text as one string, and they allocate too: false when
+// either finds no memory, as when there is no window to show it in.
+bool showRecord(bool (*show)(const std::string&), const zq_ErrorRecord& record) {
+    try {
+        return show(textOf(record));
+    } catch (...) {
+        return false;
+    }
+}
+
 void enqueue(zq_ErrorRecord record) {
     zq_ErrorFacility* f = facility();
     if (!f || f->mode == ReportNone)
@@ -73,11 +100,11 @@ const zq_ReportWindows* zq_GetReportWindows() {
 }
 
 std::string zq_ErrorRecord::text() const {
-    if (!hasOrigin)
-        return message;
-    char code[32];
-    std::snprintf(code, sizeof code, " -- ErrorCode %d\n", number);
-    return className + "::" + methodName + code + message;
+    try {
+        return textOf(*this);
+    } catch (const std::bad_alloc&) {
+        return std::string(); // an empty string needs no memory
+    }
 }
 
 void zq_ReportError(const char* className, const char* methodName, int number,
@@ -87,7 +114,7 @@ void zq_ReportError(const char* className, const char* methodName, int number,
     try {
         enqueue({className ? className : "", methodName ? methodName : "", number,
                  message ? message : "", true});
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
     }
 }
 
@@ -101,12 +128,16 @@ void zq_ReportText(const char* message) {
         record.message = message ? message : "";
         record.hasOrigin = false;
         enqueue(std::move(record));
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
     }
 }
 
 void zq_ReportFormatted(const char* format, ...) {
     char text[1024];
+    if (!format) {
+        zq_ReportText("");
+        return;
+    }
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
@@ -118,31 +149,31 @@ bool zq_FlushReport() {
     zq_ErrorFacility* f = facility();
     if (!f || f->mode == ReportNone || f->queue.empty())
         return false;
+    // Moving a record's strings allocates nothing.
     const zq_ErrorRecord record = std::move(f->queue.front());
     f->queue.pop_front();
-    const std::string text = record.text();
     switch (f->mode) {
     case ReportAlert:
     case ReportAlertQueued:
-        if (!reportWindows || !reportWindows->alert(text))
-            std::fprintf(stderr, "%s\n", text.c_str());
+        if (!reportWindows || !showRecord(reportWindows->alert, record))
+            writeRecord(stderr, record);
         break;
     case ReportStderr:
     case ReportStderrQueued:
-        std::fprintf(stderr, "%s\n", text.c_str());
+        writeRecord(stderr, record);
         break;
     case ReportStdout:
     case ReportStdoutQueued:
-        std::fprintf(stdout, "%s\n", text.c_str());
+        writeRecord(stdout, record);
         break;
     case ReportWindow:
     case ReportWindowQueued:
-        if (!reportWindows || !reportWindows->addToErrorWindow(text))
-            std::fprintf(stderr, "%s\n", text.c_str());
+        if (!reportWindows || !showRecord(reportWindows->addToErrorWindow, record))
+            writeRecord(stderr, record);
         break;
     case ReportFile:
         if (f->fileOpen) {
-            std::fprintf(f->logFile, "%s\n", text.c_str());
+            writeRecord(f->logFile, record);
             std::fflush(f->logFile);
         }
         break;

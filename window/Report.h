@@ -25,7 +25,8 @@ struct zq_ErrorRecord {
     std::string message;
     bool hasOrigin = true;
 
-    // "class::method -- ErrorCode n\nmessage", or the message alone when the record has no origin.
+    // "class::method -- ErrorCode n\nmessage", or the message alone when the record has no origin;
+    // empty when the text does not fit in memory.
     std::string text() const;
 };
 

@@ -161,6 +161,57 @@ TEST_F(ReportTest, ReportThatFindsNoMemoryIsDroppedInsteadOfThrown) {
     EXPECT_EQ(zq_ReportQueue().size(), 1u);
 }
 
+// Flushing is called by the user as well as on the way out of refused calls.
+TEST_F(ReportTest, WritingQueuedRecordsToAStreamNeedsNoMemory) {
+    const std::string path = outputPath("report-no-memory.txt");
+    ASSERT_TRUE(zq_SetReportFile(path.c_str()));
+    zq_SetReportMode(42);                // queues only
+    const std::string message(200, 'm'); // beyond any short-string buffer
+    zq_ReportError("zq_Class", "method", 1, message.c_str());
+    zq_ReportText(message.c_str());
+    zq_SetReportMode(ReportFile);
+    bool threw = false;
+    {
+        const auto failing = FailingAllocation::above(0);
+        try {
+            EXPECT_TRUE(zq_FlushReport());
+            EXPECT_TRUE(zq_FlushReport());
+            EXPECT_FALSE(zq_FlushReport());
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(readFile(path),
+              "zq_Class::method -- ErrorCode 1\n" + message + "\n" + message + "\n");
+}
+
+TEST_F(ReportTest, RecordTextThatFindsNoMemoryIsEmpty) {
+    const zq_ErrorRecord record{"zq_Class", "method", 1, std::string(200, 'm'), true};
+    std::string text = "unchanged";
+    bool threw = false;
+    {
+        const auto failing = FailingAllocation::above(0);
+        try {
+            text = record.text();
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(ReportTest, NullFormatsAndTextsAreEmpty) {
+    zq_SetReportMode(42);
+    zq_ReportFormatted(nullptr);
+    zq_ReportText(nullptr);
+    zq_ReportError(nullptr, nullptr, 3, nullptr);
+    ASSERT_EQ(zq_ReportQueue().size(), 3u);
+    EXPECT_EQ(zq_ReportQueue()[0].message, "");
+    EXPECT_EQ(zq_ReportQueue()[2].text(), ":: -- ErrorCode 3\n");
+}
+
 TEST_F(ReportTest, FormattedReportIsCutAt1023Characters) {
     zq_SetReportMode(42);
     zq_ReportFormatted("%s-%d", std::string(2000, 'x').c_str(), 5);
@@ -293,6 +344,25 @@ TEST_F(PrintTest, FileTargetAppendsOnlyWhenAFileIsOpen) {
     zq_PrintLine("one");
     zq_PrintFormatted("%s", std::string(70000, 'y').c_str());
     EXPECT_EQ(readFile(path), "one\n" + std::string(65535, 'y') + "\n");
+}
+
+TEST_F(PrintTest, PrintingToAFileNeedsNoMemory) {
+    zq_SetPrintTarget(PrintFile);
+    const std::string path = outputPath("print-no-memory.txt");
+    ASSERT_TRUE(zq_SetPrintFile(path.c_str()));
+    bool threw = false;
+    {
+        const auto failing = FailingAllocation::above(0);
+        try {
+            zq_PrintFormatted("%s = %d", "answer", 42);
+            zq_PrintLine("plain");
+            zq_PrintFormatted(nullptr);
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(readFile(path), "answer = 42\nplain\n\n");
 }
 
 TEST_F(PrintTest, UnknownTargetWritesNothing) {

@@ -1,3 +1,4 @@
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/FltkWindows.h"
 #include "window/Print.h"
 #include "window/Report.h"
@@ -47,6 +48,34 @@ TEST_F(ReportWindowTest, ErrorWindowShowsEachLineOfTheRecord) {
     EXPECT_EQ(browser->h(), 500);
     EXPECT_EQ(browserLines(window),
               (Lines{"zq_AudioStream::open -- ErrorCode 1\t\t\t ", "Read Error\t\t\t "}));
+}
+
+// The windows and their lines allocate, and so does FLTK: whichever request fails, the text is
+// dropped, nothing is thrown, and the next text is shown as usual.
+TEST_F(ReportWindowTest, TextsThatFindNoMemoryAreDroppedWithoutThrowing) {
+    const std::string text = "first line\n" + std::string(200, 't');
+    zq_SetReportMode(ReportWindow);
+    pumpEvents(0.05);
+    for (long failing = 0; failing < 40; ++failing) {
+        zq_ReleasePrintOutput(); // the message window is made again, in the failing window
+        bool threw = false;
+        {
+            const auto failure = FailingAllocation::at(failing);
+            try {
+                zq_PrintLine(text.c_str());
+                zq_ReportError("zq_Class", "method", 1, text.c_str());
+            } catch (...) {
+                threw = true;
+            }
+        }
+        EXPECT_FALSE(threw) << "request " << failing;
+    }
+    zq_ReleasePrintOutput();
+    zq_PrintLine("after");
+    pumpEvents(0.05);
+    Fl_Window* window = findShownWindow("ZQ PutStr Window");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(browserLines(window), Lines{"after\t\t\t "});
 }
 
 TEST_F(ReportWindowTest, QueuedWindowModeWritesOnlyWhenFlushed) {
