@@ -1,5 +1,6 @@
 #include "shape/IndexFaceSet.h"
 
+#include "shape/EdgeList.h"
 #include "window/Report.h"
 
 #include <algorithm>
@@ -203,29 +204,8 @@ void zq_IndexFaceSet::buildEdges() {
 }
 
 void zq_IndexFaceSet::buildEdgeList() {
-    const auto corners = toIndex(getCornerCount());
-    std::vector<std::vector<std::int32_t>> higherNeighbours(toIndex(getVertexCount()));
-    std::size_t edgeCount = 0;
-    for (std::size_t first = 0; first < faceIndices.size(); first += corners) {
-        for (std::size_t k = 0; k < corners; ++k) {
-            const std::int32_t a = faceIndices[first + k];
-            const std::int32_t b = faceIndices[first + (k + 1) % corners];
-            std::vector<std::int32_t>& list = higherNeighbours[toIndex(std::min(a, b))];
-            const std::int32_t high = std::max(a, b);
-            if (std::find(list.begin(), list.end(), high) == list.end()) {
-                list.push_back(high);
-                ++edgeCount;
-            }
-        }
-    }
-    std::vector<std::int32_t> newEdges;
-    newEdges.reserve(2 * edgeCount);
-    for (std::size_t low = 0; low < higherNeighbours.size(); ++low) {
-        for (const std::int32_t high : higherNeighbours[low]) {
-            newEdges.push_back(static_cast<std::int32_t>(low));
-            newEdges.push_back(high);
-        }
-    }
+    std::vector<std::int32_t> newEdges =
+        zq_BuildEdgeList(faceIndices, getCornerCount(), getVertexCount());
     edges.swap(newEdges);
 }
 

@@ -1,5 +1,6 @@
 // Indexed face sets built from fuzzed positions, face lists and material IDs, then edited and
 // updated as the drawers do. A build that succeeds must leave only indices inside the arrays.
+#include "shape/EdgeList.h"
 #include "shape/IndexFaceSet.h"
 #include "tests/fuzz/FuzzBytes.h"
 
@@ -99,5 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     set.updateVertexNormals();
     checkIndices(set);
+
+    // The edge list alone, from the face indices the set ended with and a fuzzed corner count
+    // and vertex count: it ends, and every edge lies inside the vertices it was given.
+    FuzzBytes again(data, size); // the input once more from its start
+    const auto edgeCorners = static_cast<std::int32_t>(again.inRange(-1, 5));
+    const auto edgeVertices = static_cast<std::int32_t>(again.inRange(-1, 70));
+    for (const std::int32_t index :
+         zq_BuildEdgeList(set.getFaceIndices(), edgeCorners, edgeVertices))
+        check(index >= 0 && index < edgeVertices);
     return 0;
 }
