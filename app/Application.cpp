@@ -100,18 +100,24 @@ void zqut_Application::useCamera(zq_Model* model) {
 void zqut_Application::show() {
     mainWindow->show();
     glWindow->show();
-    if (pad.open(fl_xid(mainWindow.get())) == zqut_PadInput::success) {
+    if (pad.open() == zqut_PadInput::success) {
         padAvailable = true;
-        pad.poll();
+        pad.poll(zqut_CurrentInput().scanCodes, hasFocus());
         padCurrent = pad.padState(0);
         padPrevious = padCurrent;
     }
     fullScreen.bind(mainWindow.get(), glWindow.get());
 }
 
+bool zqut_Application::hasFocus() const {
+    // FLTK follows the X focus from its focus events, so this asks the X server nothing.
+    const Fl_Widget* focus = Fl::focus();
+    return focus && focus->top_window() == mainWindow.get();
+}
+
 void zqut_Application::recordInput() {
     zqut_InputSnapshot now;
-    glWindow->readKeyStates(now.keys, now.namedKeys);
+    glWindow->readKeyStates(now.keys, now.namedKeys, now.scanCodes);
     for (int button = 0; button < 3; ++button)
         now.buttons[button] = glWindow->isMouseButtonDown(button, false) ? 1 : 0;
     zqut_RecordPreviousStates(now);
@@ -164,7 +170,7 @@ bool zqut_Application::nextFrame(bool forceDraw) {
         fullScreen.leave();
 
     if (padAvailable) {
-        pad.poll();
+        pad.poll(zqut_CurrentInput().scanCodes, hasFocus());
         padPrevious = padCurrent;
         padCurrent = pad.padState(0);
     }

@@ -59,6 +59,8 @@ public:
 protected:
     // Takes this frame's look at the keyboard and mouse buttons for the phase queries.
     void recordInput();
+    // Whether the keyboard focus is in the top-level window, as of the last handled events.
+    bool hasFocus() const;
 
     std::unique_ptr<Fl_Window> mainWindow;
     std::unique_ptr<zq_Window> glWindow;

@@ -37,3 +37,7 @@ zqut_KeyPhase zqut_MouseButtonState(int button) {
 bool zqut_NamedKeyDown(int namedKey) {
     return isNamedKey(namedKey) && current.namedKeys[namedKey] != 0;
 }
+
+const zqut_InputSnapshot& zqut_CurrentInput() {
+    return current;
+}

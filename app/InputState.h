@@ -14,11 +14,13 @@ enum zqut_KeyPhase : std::int32_t {
 };
 
 // One look at the keyboard and the mouse buttons, 1 for down: character codes 0 ... 255, the
-// named keys, buttons 0 left, 1 middle, 2 right.
+// named keys, buttons 0 left, 1 middle, 2 right, and every key by its PC scan code (what the
+// pad input emulates pad 0 from).
 struct zqut_InputSnapshot {
     std::uint8_t keys[256] = {};
     std::uint8_t namedKeys[zq_NamedKeyCount] = {};
     std::uint8_t buttons[3] = {};
+    std::uint8_t scanCodes[256] = {};
 };
 
 // Starts a frame's phases, shared by every framework object of the process: the snapshot
@@ -35,3 +37,5 @@ zqut_KeyPhase zqut_SpecialKeyState(int namedKey);
 zqut_KeyPhase zqut_MouseButtonState(int button);
 // Whether the named key was down in this frame's snapshot.
 bool zqut_NamedKeyDown(int namedKey);
+// This frame's snapshot: the one given to the last zqut_RecordPreviousStates.
+const zqut_InputSnapshot& zqut_CurrentInput();

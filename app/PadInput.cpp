@@ -31,9 +31,7 @@ zqut_PadInput::PadSettings::PadSettings() {
         buttonMap[k] = static_cast<std::uint8_t>(k);
 }
 
-int zqut_PadInput::open(unsigned long window) {
-    if (!keyboard.open(window))
-        return failure;
+int zqut_PadInput::open() {
     std::fill(std::begin(keyTable), std::end(keyTable), 0);
     return openControllers();
 }
@@ -50,13 +48,12 @@ int zqut_PadInput::openControllers() {
     return success;
 }
 
-int zqut_PadInput::poll() {
-    if (!keyboard.isOpen())
-        return failure;
+int zqut_PadInput::poll(const std::uint8_t (&scanCodes)[256], bool foreground) {
     int result = success;
     // A lost focus is like a device that cannot be re-acquired: no key counts as down.
-    const bool foreground = keyboard.read(keyTable);
-    if (!foreground) {
+    if (foreground) {
+        std::copy(std::begin(scanCodes), std::end(scanCodes), std::begin(keyTable));
+    } else {
         std::fill(std::begin(keyTable), std::end(keyTable), 0);
         result = failure;
     }
@@ -124,7 +121,6 @@ void zqut_PadInput::reportRefusal(const char* methodName) {
 }
 
 void zqut_PadInput::close() {
-    keyboard.close();
     controllers.close();
     std::fill(std::begin(records), std::end(records), zqut_PadState{});
 }

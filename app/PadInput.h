@@ -2,7 +2,6 @@
 
 #include "platform/Controllers.h"
 #include "platform/EventDevices.h"
-#include "platform/Keyboard.h"
 
 #include <cstdint>
 #include <string>
@@ -24,8 +23,9 @@ struct zqut_PadState {
 // Up to 16 game pads with their axis and button maps, read from the kernel's event devices,
 // and pad 0 emulated from the keyboard when no controller is attached. Controllers plugged in
 // later are picked up within a second; one pulled out leaves its pad released and centred.
-// Like the keyboard, which is read by scan code, the pads count only while the window has
-// the focus.
+// The keyboard comes by scan code from the frame's look at it (zqut_InputSnapshot), so the
+// pad input asks the X server nothing; like the keyboard, the pads count only while the
+// window has the focus.
 class zqut_PadInput {
 public:
     static constexpr int maximumPads = 16;
@@ -50,15 +50,15 @@ public:
     zqut_PadInput(const zqut_PadInput&) = delete;
     zqut_PadInput& operator=(const zqut_PadInput&) = delete;
 
-    // Opens the keyboard for the top-level window (an X window id), then the controllers.
-    // Fails only when the keyboard cannot be opened.
-    int open(unsigned long window);
+    // Clears the keyboard table, then opens the controllers. Always succeeds.
+    int open();
     // Looks for controllers in deviceFolder. Devices the user may not open are skipped; the
     // first of them is reported once through the error facility with a hint. Always succeeds.
     int openControllers();
-    // Reads the keyboard and every controller; an error while the window lacks the focus or
-    // when a controller was lost.
-    int poll();
+    // Takes the keyboard table from the frame's scan codes (1 for down), then reads every
+    // controller. Outside the foreground no key counts as down and every pad reads released
+    // and centred; an error then, or when a controller was lost.
+    int poll(const std::uint8_t (&scanCodes)[256], bool foreground);
     // Reads every controller without blocking and maps it into its pad; outside the
     // foreground every pad reads as released and centred. An error when a controller was lost.
     int pollControllers(bool foreground);
@@ -97,7 +97,6 @@ private:
     void mapController(int index, bool everyAxis);
     void reportRefusal(const char* methodName);
 
-    platform::KeyboardDevice keyboard;
     platform::KernelEventDevices kernelDevices;
     platform::Controllers controllers{&kernelDevices};
     zqut_PadState records[maximumPads];

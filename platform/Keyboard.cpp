@@ -37,11 +37,7 @@ constexpr Extended extendedKeys[] = {
 
 } // namespace
 
-KeyboardDevice::~KeyboardDevice() {
-    close();
-}
-
-std::uint8_t KeyboardDevice::scanCodeOf(int xKeyCode) {
+std::uint8_t scanCodeOf(int xKeyCode) {
     const int kernelCode = xKeyCode - kernelOffset;
     if (kernelCode >= 1 && kernelCode <= 0x58)
         return static_cast<std::uint8_t>(kernelCode);
@@ -51,54 +47,15 @@ std::uint8_t KeyboardDevice::scanCodeOf(int xKeyCode) {
     return 0;
 }
 
-bool KeyboardDevice::open(unsigned long newWindow) {
-    close();
-    display = XOpenDisplay(nullptr);
-    window = newWindow;
-    return display != nullptr;
-}
-
-void KeyboardDevice::close() {
-    if (display)
-        XCloseDisplay(display);
-    display = nullptr;
-}
-
-bool KeyboardDevice::windowHasFocus() const {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    // The focus may sit on a child of the top-level window.
-    for (int depth = 0; focus != None && focus != PointerRoot && depth < 16; ++depth) {
-        if (focus == window)
-            return true;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return false;
-        focus = parent;
-    }
-    return false;
-}
-
-bool KeyboardDevice::read(std::uint8_t (&table)[256]) {
-    if (!display || !windowHasFocus())
-        return false;
-    char keys[32];
+void queryKeymap(_XDisplay* display, std::uint8_t (&keyCodes)[256]) {
+    char keys[32] = {};
     XQueryKeymap(display, keys);
-    for (std::uint8_t& entry : table)
-        entry = 0;
     for (int code = 0; code < 256; ++code)
-        if (keys[code / 8] & (1 << (code % 8)))
-            if (const std::uint8_t scan = scanCodeOf(code))
-                table[scan] = 1;
-    return true;
+        keyCodes[code] = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1;
+}
+
+int keyCodeOf(_XDisplay* display, unsigned long keysym) {
+    return XKeysymToKeycode(display, keysym);
 }
 
 } // namespace platform

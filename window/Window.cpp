@@ -2,14 +2,19 @@
 
 #include "pick/PickList.h"
 #include "platform/Display.h"
+#include "platform/Keyboard.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Time.h"
+#include "window/DisplayConnection.h"
 #include "window/Print.h"
 #include "window/internal/ReportWindows.h"
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
 #include <FL/x.H>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 int liveWindows = 0;
@@ -166,14 +171,25 @@ bool zq_Window::isKeyDown(char key, bool insideOnly) const {
 }
 
 void zq_Window::readKeyStates(std::uint8_t (&keys)[256],
-                              std::uint8_t (&namedKeys)[zq_NamedKeyCount]) const {
-    // Fl::get_key asks the X server for the whole keymap on every call; one call refreshes
-    // FLTK's copy, and Fl::event_key reads the other keys from it.
-    Fl::get_key(0);
+                              std::uint8_t (&namedKeys)[zq_NamedKeyCount],
+                              std::uint8_t (&scanCodes)[256]) const {
+    std::uint8_t keyCodes[256] = {};
+    if (zq_ConnectDisplay())
+        platform::queryKeymap(fl_display, keyCodes);
+    // As Fl::get_key answers on X: FLTK's key numbers are keysyms, looked up by their key code.
+    const auto isDown = [&](int keysym) {
+        const int keyCode = platform::keyCodeOf(fl_display, static_cast<unsigned long>(keysym));
+        return keyCode > 0 && keyCode < 256 && keyCodes[keyCode] != 0;
+    };
     for (int code = 0; code < 256; ++code)
-        keys[code] = Fl::event_key(code) ? 1 : 0;
+        keys[code] = isDown(code) ? 1 : 0;
     for (int key = 0; key < zq_NamedKeyCount; ++key)
-        namedKeys[key] = Fl::event_key(zq_NamedKeyCode(key)) ? 1 : 0;
+        namedKeys[key] = isDown(zq_NamedKeyCode(key)) ? 1 : 0;
+    std::fill(std::begin(scanCodes), std::end(scanCodes), 0);
+    for (int keyCode = 0; keyCode < 256; ++keyCode)
+        if (keyCodes[keyCode])
+            if (const std::uint8_t scan = platform::scanCodeOf(keyCode))
+                scanCodes[scan] = 1;
 }
 
 bool zq_Window::isNamedKeyDown(int key, bool insideOnly) const {

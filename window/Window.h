@@ -37,9 +37,11 @@ public:
 
     bool isKeyDown(char key, bool insideOnly) const;
     // Every character key (codes 0 ... 255) and every named key as isKeyDown and
-    // isNamedKeyDown would answer them now, from one look at the keyboard (one X round trip).
-    void readKeyStates(std::uint8_t (&keys)[256],
-                       std::uint8_t (&namedKeys)[zq_NamedKeyCount]) const;
+    // isNamedKeyDown would answer them now, and every key by its PC scan code (see
+    // platform::scanCodeOf), all from one look at the keyboard (one X round trip). Nothing is
+    // down without a display.
+    void readKeyStates(std::uint8_t (&keys)[256], std::uint8_t (&namedKeys)[zq_NamedKeyCount],
+                       std::uint8_t (&scanCodes)[256]) const;
     bool isNamedKeyDown(int key, bool insideOnly) const;
     // Buttons 0 left, 1 middle, 2 right, as seen in the last handled event.
     bool isMouseButtonDown(int button, bool insideOnly) const;

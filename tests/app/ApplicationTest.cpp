@@ -24,13 +24,14 @@ public:
     zq_Model& defaultCamera() { return camera; }
     zq_Model& lightCarrier() { return lightModel; }
     void drawEveryFrame() { frameRateValue = 0; }
+    const zqut_PadState& padZero() const { return padCurrent; }
 };
 
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(display.ok()) << "no X display"; }
     void TearDown() override {
-        for (const char* key : {"z", "Return", "Alt_L"})
+        for (const char* key : {"z", "Return", "Alt_L", "Up", "KP_6"})
             display.keyUp(key);
         pumpEvents(0.02);
     }
@@ -118,6 +119,37 @@ TEST_F(ApplicationTest, KeyQueriesAskTheXServerNothing) {
     for (const int key : {Up, Down, Left, Right, Enter, AltLeft})
         app.specialKeyState(key);
     EXPECT_EQ(XNextRequest(fl_display), before);
+}
+
+// Pad 0 comes from the frame's look at the keyboard, and only while the window has the focus.
+TEST_F(ApplicationTest, PadZeroFollowsTheFramesKeysWhileTheWindowHasTheFocus) {
+    TestApplication app;
+    app.show();
+    pumpEvents(0.1);
+    ASSERT_TRUE(display.focus(fl_xid(&app.top())));
+    display.keyDown("Up");
+    display.keyDown("KP_6");
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.padZero().up, 1);
+    EXPECT_EQ(app.padZero().vertical[0], -1000);
+    EXPECT_EQ(app.padZero().hat, 9000);
+
+    Fl_Window other(10, 10, 100, 100, "other window");
+    other.show();
+    pumpEvents(0.1);
+    ASSERT_TRUE(display.focus(fl_xid(&other)));
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.padZero().up, 0) << "the keys are still down, but for another window";
+    EXPECT_EQ(app.padZero().hat, -1);
+
+    ASSERT_TRUE(display.focus(fl_xid(&app.top())));
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.padZero().up, 1);
+    display.keyUp("Up");
+    display.keyUp("KP_6");
+    ASSERT_TRUE(app.nextFrame(false));
+    EXPECT_EQ(app.padZero().up, 0);
+    EXPECT_EQ(app.padZero().hat, -1);
 }
 
 TEST_F(ApplicationTest, KeyHeldBeforeStartIsHeldInTheFirstFrame) {

@@ -109,6 +109,27 @@ TEST(PadInput, StickPairsAndButtonsFollowTheirEmulationKeys) {
     EXPECT_EQ(state.buttons[0], 0) << "a button without a key is never down";
 }
 
+TEST(PadInput, PollTakesTheFramesScanCodesOnlyInTheForeground) {
+    zqut_PadInput pad;
+    pad.deviceFolder = "/nonexistent-folder";
+    ASSERT_EQ(pad.open(), zqut_PadInput::success);
+    std::uint8_t scanCodes[256] = {};
+    scanCodes[200] = 1; // Up
+    scanCodes[77] = 1;  // keypad 6
+    EXPECT_EQ(pad.poll(scanCodes, true), zqut_PadInput::success);
+    EXPECT_EQ(pad.padState(0).up, 1);
+    EXPECT_EQ(pad.padState(0).hat, 9000);
+    scanCodes[200] = 0;
+    EXPECT_EQ(pad.padState(0).up, 1) << "the table is the last poll's";
+
+    EXPECT_EQ(pad.poll(scanCodes, false), zqut_PadInput::failure);
+    EXPECT_EQ(pad.padState(0).hat, -1) << "no key counts outside the foreground";
+    EXPECT_EQ(pad.keyTable[77], 0);
+    EXPECT_EQ(pad.poll(scanCodes, true), zqut_PadInput::success);
+    EXPECT_EQ(pad.padState(0).up, 0);
+    EXPECT_EQ(pad.padState(0).hat, 9000);
+}
+
 TEST(PadInput, DefaultAxisAndButtonMaps) {
     const zqut_PadInput::PadSettings settings;
     EXPECT_EQ(settings.buttonMap[7], 7);
@@ -400,15 +421,15 @@ TEST_F(PadWithControllers, AControllerRefusedWhenPluggedInIsReportedByThePoll) {
     EXPECT_TRUE(reportedOnce(capture, "zqut_PadInput", "poll", 1, permissionHint));
 }
 
-TEST(KeyboardDevice, XKeyCodesMapToScanCodes) {
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(111), 200); // Up
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(116), 208); // Down
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(113), 203); // Left
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(114), 205); // Right
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(79), 71);   // keypad 7
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(38), 30);   // A
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(255), 0);
-    EXPECT_EQ(platform::KeyboardDevice::scanCodeOf(3), 0);
+TEST(Keyboard, XKeyCodesMapToScanCodes) {
+    EXPECT_EQ(platform::scanCodeOf(111), 200); // Up
+    EXPECT_EQ(platform::scanCodeOf(116), 208); // Down
+    EXPECT_EQ(platform::scanCodeOf(113), 203); // Left
+    EXPECT_EQ(platform::scanCodeOf(114), 205); // Right
+    EXPECT_EQ(platform::scanCodeOf(79), 71);   // keypad 7
+    EXPECT_EQ(platform::scanCodeOf(38), 30);   // A
+    EXPECT_EQ(platform::scanCodeOf(255), 0);
+    EXPECT_EQ(platform::scanCodeOf(3), 0);
 }
 
 } // namespace

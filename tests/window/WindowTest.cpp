@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,7 +55,7 @@ protected:
     }
 
     void TearDown() override {
-        for (const char* key : {"a", "Shift_L", "Up", "q"})
+        for (const char* key : {"a", "Shift_L", "Up", "q", "KP_6", "F5"})
             display.keyUp(key);
         for (int button = 1; button <= 3; ++button)
             display.buttonUp(button);
@@ -98,6 +99,35 @@ TEST_F(WindowTest, KeysHeldAnywhereAreSeenUnlessOnlyInsideCounts) {
     pumpEvents(0.05);
     EXPECT_FALSE(gl->isKeyDown('a', false));
     EXPECT_FALSE(gl->isNamedKeyDown(ShiftLeft, false));
+}
+
+// The frame's look at the keyboard must answer as the live queries do, for every key.
+TEST_F(WindowTest, OneLookAtTheKeyboardAgreesWithTheLiveQueriesAndGivesScanCodes) {
+    for (const char* key : {"a", "Shift_L", "Up", "KP_6", "F5"})
+        display.keyDown(key);
+    pumpEvents(0.05);
+    std::uint8_t keys[256];
+    std::uint8_t namedKeys[zq_NamedKeyCount];
+    std::uint8_t scanCodes[256];
+    gl->readKeyStates(keys, namedKeys, scanCodes);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(keys[code] != 0, gl->isKeyDown(static_cast<char>(code), false)) << code;
+    for (int key = 0; key < zq_NamedKeyCount; ++key)
+        EXPECT_EQ(namedKeys[key] != 0, gl->isNamedKeyDown(key, false)) << key;
+    EXPECT_EQ(keys['a'], 1);
+    EXPECT_EQ(namedKeys[F5], 1);
+    EXPECT_EQ(scanCodes[30], 1);  // A
+    EXPECT_EQ(scanCodes[42], 1);  // left Shift
+    EXPECT_EQ(scanCodes[200], 1); // Up
+    EXPECT_EQ(scanCodes[77], 1);  // keypad 6
+    EXPECT_EQ(scanCodes[63], 1);  // F5
+    EXPECT_EQ(scanCodes[208], 0); // Down
+    EXPECT_EQ(scanCodes[31], 0);  // S
+    for (const char* key : {"a", "Shift_L", "Up", "KP_6", "F5"})
+        display.keyUp(key);
+    pumpEvents(0.05);
+    gl->readKeyStates(keys, namedKeys, scanCodes);
+    EXPECT_EQ(keys['a'] + namedKeys[Up] + scanCodes[200], 0);
 }
 
 TEST_F(WindowTest, MouseButtonsAndPositionComeFromTheLastEvent) {
