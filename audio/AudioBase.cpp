@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -106,17 +107,22 @@ void zq_AudioBase::updateListener() {
     alCheck(alListenerfv(AL_ORIENTATION, orientation));
 }
 
-void zq_AudioBase::createSource() {
+bool zq_AudioBase::createSource() {
     if (sourceId != -1)
-        return;
+        return true;
     if (!audioReady)
         initAudio();
-    sourceId = zq_AudioSourceIDAdmin().getNewID();
+    // An object without an ID would own a source that nothing ever deletes.
+    const std::int32_t id = zq_AudioSourceIDAdmin().getNewID();
+    if (!zq_AudioSourceIDAdmin().existID(id))
+        return false;
+    sourceId = id;
     ALuint name = 0;
     alCheck(alGenSources(1, &name));
     source = name;
     alCheck(alSourcef(source, AL_GAIN, static_cast<ALfloat>(gain)));
     alCheck(alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE));
+    return true;
 }
 
 void zq_AudioBase::deleteSource() {
@@ -148,9 +154,17 @@ void zq_AudioBase::unqueueAll() {
     freeBuffers = buffers;
 }
 
-void zq_AudioBase::queueBuffer(const void* bytes, std::int32_t size) {
+bool zq_AudioBase::queueBuffer(const void* bytes, std::int32_t size) {
     ALuint name = 0;
     if (freeBuffers.empty()) {
+        // Room for the new name in both lists first: then neither this nor moving names
+        // between them later can fail, and no buffer is generated that could not be kept.
+        try {
+            buffers.reserve(buffers.size() + 1);
+            freeBuffers.reserve(buffers.size() + 1);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         alCheck(alGenBuffers(1, &name));
         buffers.push_back(name);
     } else {
@@ -159,6 +173,7 @@ void zq_AudioBase::queueBuffer(const void* bytes, std::int32_t size) {
     }
     alCheck(alBufferData(name, format, bytes, size, frequency));
     alCheck(alSourceQueueBuffers(source, 1, &name));
+    return true;
 }
 
 void zq_AudioBase::unqueueProcessed() {
@@ -201,10 +216,14 @@ void zq_AudioBase::takeOggFormat(OggVorbis_File& file) {
     frequency = static_cast<std::int32_t>(info->rate);
 }
 
-std::string zq_AudioBase::nativePath(const char* path) {
-    std::string native = path != nullptr ? path : "";
+bool zq_AudioBase::nativePath(const char* path, std::string& native) {
+    try {
+        native = path != nullptr ? path : "";
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (char& c : native)
         if (c == '\\')
             c = '/';
-    return native;
+    return true;
 }

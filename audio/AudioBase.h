@@ -34,6 +34,7 @@ public:
     // earlier opening first. False when the file cannot be played.
     virtual bool open(const char* path) = 0;
     // Creates the source and queues the first buffers unless that has been done already.
+    // False when no source can be had.
     virtual bool start() = 0;
     // Starts or resumes playing and refills the queue; call it once a frame while the sound is
     // on. False, without restarting, once a non-looping sound has played to its end; a looping
@@ -84,15 +85,17 @@ public:
 
 protected:
     // Takes a source ID and creates a listener-relative source with the object's gain,
-    // opening the device again if an earlier shut-down closed it.
-    void createSource();
+    // opening the device again if an earlier shut-down closed it. False, creating nothing, when
+    // no ID can be had (the ID allocator reports it).
+    bool createSource();
     // Stops the source, deletes it with its buffers and returns its ID. Nothing without one.
     void deleteSource();
     void releaseSourceId();
     // Stops the source and drops every queued buffer; the source is then in its initial state.
     void unqueueAll();
-    // Fills a buffer with the bytes in `format` at `frequency` and queues it.
-    void queueBuffer(const void* bytes, std::int32_t size);
+    // Fills a buffer with the bytes in `format` at `frequency` and queues it. False, queueing
+    // nothing, when the list of the source's buffers cannot grow for want of memory.
+    bool queueBuffer(const void* bytes, std::int32_t size);
     // Takes the buffers OpenAL has played out off the queue for reuse.
     void unqueueProcessed();
     std::int32_t queuedBuffers() const;
@@ -103,8 +106,8 @@ protected:
     double sourceOffset() const;
     // 16-bit mono for one channel, else 16-bit stereo; the stream's rate.
     void takeOggFormat(OggVorbis_File& file);
-    // The path with '\' separators turned into '/'.
-    static std::string nativePath(const char* path);
+    // The path with '\' separators turned into '/'; false when it does not fit in memory.
+    static bool nativePath(const char* path, std::string& native);
 
     std::int32_t sourceId = -1;
     std::uint32_t source = 99999;

@@ -20,7 +20,12 @@ zq_AudioOggBuffer::~zq_AudioOggBuffer() {
 bool zq_AudioOggBuffer::open(const char* path) {
     if (!isAudioReady())
         initAudio();
-    zq_OggFile file(nativePath(path), "zq_AudioOggBuffer");
+    std::string native;
+    if (!nativePath(path, native)) {
+        zq_ReportError("zq_AudioOggBuffer", "open", outOfMemory, "Out Of Memory Error");
+        return false;
+    }
+    zq_OggFile file(native, "zq_AudioOggBuffer");
     if (!file.isOpen())
         return false;
     const std::uint64_t frameBytes = 2 * static_cast<std::uint64_t>(file.channels());
@@ -81,7 +86,7 @@ bool zq_AudioOggBuffer::decode(zq_OggFile& file, zq_SampleBytes& bytes, std::siz
 bool zq_AudioOggBuffer::start() {
     if (!ready) {
         nextBlock = 0;
-        prime(true);
+        return prime(true);
     }
     return true;
 }
@@ -137,12 +142,13 @@ void zq_AudioOggBuffer::setReferenceDistance(double distance) {
         referenceDistance = distance;
 }
 
-void zq_AudioOggBuffer::prime(bool newSource) {
+bool zq_AudioOggBuffer::prime(bool newSource) {
+    if (newSource && !createSource())
+        return false;
     ready = true;
-    if (newSource)
-        createSource();
     unqueueAll();
     queueBlocks(static_cast<std::int32_t>(queueSize));
+    return true;
 }
 
 bool zq_AudioOggBuffer::feed() {
@@ -170,9 +176,11 @@ bool zq_AudioOggBuffer::feed() {
 }
 
 void zq_AudioOggBuffer::queueBlocks(std::int32_t count) {
+    // A block that finds no buffer stays next: the following play queues it.
     for (; count > 0 && nextBlock < blockCount; --count, ++nextBlock)
-        queueBuffer(data.data() + nextBlock * static_cast<std::size_t>(blockStride),
-                    blockBytes[nextBlock]);
+        if (!queueBuffer(data.data() + nextBlock * static_cast<std::size_t>(blockStride),
+                         blockBytes[nextBlock]))
+            break;
     endReached = nextBlock >= blockCount;
 }
 

@@ -24,7 +24,7 @@ public:
 
     // Report numbers of open beyond zq_OggFile's.
     static constexpr int sizeLimitRefused = 5;
-    static constexpr int outOfMemory = 6;
+    static constexpr int outOfMemory = 6; // zq_OggFile::outOfMemory
     static constexpr const char* sizeLimitMessage =
         "Size Limit Error: too long to keep decoded, play it with zq_AudioStream";
     // 64 MiB: about six minutes of 44.1 kHz stereo.
@@ -83,7 +83,8 @@ protected:
     void takeBlocks(Blocks& blocks);
 
     // Drops the queue and queues up to queueSize blocks from nextBlock.
-    void prime(bool newSource);
+    // False, with nothing primed, when a new source cannot be had.
+    bool prime(bool newSource);
     bool feed();
     void queueBlocks(std::int32_t count);
     void clearBlocks();

@@ -2,11 +2,14 @@
 
 #include "audio/internal/ALCheck.h"
 #include "audio/internal/OggFile.h"
+#include "window/Report.h"
 
 #include <AL/al.h>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <string>
 
 zq_AudioStream::zq_AudioStream() = default;
 
@@ -18,7 +21,14 @@ bool zq_AudioStream::open(const char* path) {
     if (!isAudioReady())
         initAudio();
     end();
-    auto file = std::make_unique<zq_OggFile>(nativePath(path), "zq_AudioStream");
+    std::string native;
+    std::unique_ptr<zq_OggFile> file;
+    if (nativePath(path, native))
+        file.reset(new (std::nothrow) zq_OggFile(native, "zq_AudioStream"));
+    if (!file) {
+        zq_ReportError("zq_AudioStream", "open", zq_OggFile::outOfMemory, "Out Of Memory Error");
+        return false;
+    }
     if (!file->isOpen())
         return false;
     decoder = std::move(file);
@@ -31,9 +41,7 @@ bool zq_AudioStream::open(const char* path) {
 bool zq_AudioStream::start() {
     if (!decoder)
         return false;
-    if (!ready)
-        prime(true);
-    return true;
+    return ready || prime(true);
 }
 
 bool zq_AudioStream::play() {
@@ -95,12 +103,13 @@ void zq_AudioStream::end() {
     decoder.reset();
 }
 
-void zq_AudioStream::prime(bool newSource) {
+bool zq_AudioStream::prime(bool newSource) {
+    if (newSource && !createSource())
+        return false;
     ready = true;
-    if (newSource)
-        createSource();
     unqueueAll();
     queuePieces(static_cast<std::int32_t>(queueSize));
+    return true;
 }
 
 bool zq_AudioStream::feed() {
@@ -127,6 +136,9 @@ void zq_AudioStream::queuePieces(std::int32_t count) {
             break;
         }
         pieceTime = time;
-        queueBuffer(buffer.data(), static_cast<std::int32_t>(bytes));
+        // Without memory for another buffer the piece is dropped: a gap, where an exception
+        // would end the game.
+        if (!queueBuffer(buffer.data(), static_cast<std::int32_t>(bytes)))
+            break;
     }
 }

@@ -42,7 +42,8 @@ public:
 
 private:
     // Drops the queue and queues up to queueSize pieces from the decoder's position.
-    void prime(bool newSource);
+    // False, with nothing primed, when a new source cannot be had.
+    bool prime(bool newSource);
     bool feed();
     void queuePieces(std::int32_t count);
     // Moves the decoder back to the loop start without cross-lapping.

@@ -47,7 +47,12 @@ bool playable(const zq_WavHeader& header) {
 bool zq_AudioWavBuffer::open(const char* path) {
     if (!isAudioReady())
         initAudio();
-    File file(std::fopen(nativePath(path).c_str(), "rb"));
+    std::string native;
+    if (!nativePath(path, native)) {
+        end();
+        return failRead(2, "Out Of Memory Error");
+    }
+    File file(std::fopen(native.c_str(), "rb"));
     if (!file)
         return false;
     zq_WavHeader header;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -66,7 +67,14 @@ zq_OggFile::zq_OggFile(const std::string& path, const char* className) {
         zq_ReportError(className, "open", decoderRefused, openErrorMessage(OV_EREAD));
         return;
     }
-    const zq_OggLayout layout = zq_OggLayout::read(handle);
+    zq_OggLayout layout;
+    try {
+        layout = zq_OggLayout::read(handle);
+    } catch (const std::bad_alloc&) {
+        std::fclose(handle);
+        zq_ReportError(className, "open", outOfMemory, "Out Of Memory Error");
+        return;
+    }
     const char* message = nullptr;
     if (const int number = layoutRefusal(layout, message); number != 0) {
         std::fclose(handle);

@@ -29,6 +29,9 @@ public:
     static constexpr int formatRefused = 3;
     // 4 "Link Format Error": links of a chain with different channel counts or rates.
     static constexpr int linksRefused = 4;
+    // 6 "Out Of Memory Error": the file's page layout does not fit in memory (5 is the
+    // buffered loader's size limit).
+    static constexpr int outOfMemory = 6;
 
     // When the file cannot be opened, reports (className, "open", number, message) as above and
     // holds nothing.
