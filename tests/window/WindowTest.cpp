@@ -114,7 +114,7 @@ TEST_F(WindowTest, OneLookAtTheKeyboardAgreesWithTheLiveQueriesAndGivesScanCodes
         EXPECT_EQ(keys[code] != 0, gl->isKeyDown(static_cast<char>(code), false)) << code;
     for (int key = 0; key < zq_NamedKeyCount; ++key)
         EXPECT_EQ(namedKeys[key] != 0, gl->isNamedKeyDown(key, false)) << key;
-    EXPECT_EQ(keys['a'], 1);
+    EXPECT_EQ(keys[static_cast<unsigned char>('a')], 1);
     EXPECT_EQ(namedKeys[F5], 1);
     EXPECT_EQ(scanCodes[30], 1);  // A
     EXPECT_EQ(scanCodes[42], 1);  // left Shift
@@ -127,7 +127,7 @@ TEST_F(WindowTest, OneLookAtTheKeyboardAgreesWithTheLiveQueriesAndGivesScanCodes
         display.keyUp(key);
     pumpEvents(0.05);
     gl->readKeyStates(keys, namedKeys, scanCodes);
-    EXPECT_EQ(keys['a'] + namedKeys[Up] + scanCodes[200], 0);
+    EXPECT_EQ(keys[static_cast<unsigned char>('a')] + namedKeys[Up] + scanCodes[200], 0);
 }
 
 TEST_F(WindowTest, MouseButtonsAndPositionComeFromTheLastEvent) {
