@@ -50,9 +50,9 @@ TEST_F(ReportWindowTest, ErrorWindowShowsEachLineOfTheRecord) {
               (Lines{"zq_AudioStream::open -- ErrorCode 1\t\t\t ", "Read Error\t\t\t "}));
 }
 
-// The windows and their lines allocate, and so does FLTK: whichever request fails, the text is
-// dropped, nothing is thrown, and the next text is shown as usual.
-TEST_F(ReportWindowTest, TextsThatFindNoMemoryAreDroppedWithoutThrowing) {
+// The windows and their lines allocate, and so does FLTK: whichever request fails, the text goes
+// to standard error instead, nothing is thrown, and the next text is shown as usual.
+TEST_F(ReportWindowTest, TextsThatFindNoMemoryAreNotThrownAtTheCaller) {
     const std::string text = "first line\n" + std::string(200, 't');
     zq_SetReportMode(ReportWindow);
     pumpEvents(0.05);
