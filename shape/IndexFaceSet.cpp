@@ -87,6 +87,7 @@ bool zq_IndexFaceSet::allocateArrays(std::int32_t newFaceCount, std::int32_t cor
     faceCount = newFaceCount;
     perFaceMaterials = false;
     boundsKnown = false;
+    geometryChanged();
     return true;
 }
 
@@ -122,6 +123,7 @@ bool zq_IndexFaceSet::getBoundingSphere(zq_Vector& centre, double& radius) const
 }
 
 void zq_IndexFaceSet::swapGeometry(zq_IndexFaceSet& other) noexcept {
+    geometryChanged();
     positions.swap(other.positions);
     vertexNormals.swap(other.vertexNormals);
     faceNormals.swap(other.faceNormals);
@@ -276,6 +278,7 @@ bool zq_IndexFaceSet::setVertexPos(std::int32_t vertexID, const zq_Vector& posit
         movedMarks[vertex] = 1;
     }
     positions[vertex] = position;
+    geometryChanged();
     modified = true;
     boundsKnown = false;
     return true;
@@ -296,6 +299,7 @@ bool zq_IndexFaceSet::setVertexNormal(std::int32_t vertexID, const zq_Vector& no
     if (index < 0 || !fitsFloat(normal))
         return false;
     vertexNormals[static_cast<std::size_t>(index)] = normal;
+    geometryChanged();
     return true;
 }
 
@@ -396,6 +400,7 @@ void zq_IndexFaceSet::computeAllVertexNormals() {
         normals[vertex] = sums[vertex];
     }
     vertexNormals.swap(normals);
+    geometryChanged();
     vertexDirty.swap(flags);
     dirtyVertices.swap(dirtyList);
 }
@@ -403,6 +408,7 @@ void zq_IndexFaceSet::computeAllVertexNormals() {
 void zq_IndexFaceSet::discardNormals() {
     release(faceNormals);
     release(vertexNormals);
+    geometryChanged();
     release(faceDirty);
     release(vertexDirty);
     release(dirtyVertices);
@@ -471,6 +477,8 @@ void zq_IndexFaceSet::refreshVertexNormals() {
     // The flagged vertices are listed as they are flagged, so the pass visits only them, in
     // increasing ID order as a scan of the flags would.
     std::sort(dirtyVertices.begin(), dirtyVertices.end());
+    if (!dirtyVertices.empty())
+        geometryChanged();
     for (const std::int32_t vertex : dirtyVertices) {
         zq_Vector sum;
         for (const std::int32_t face : adjacency[toIndex(vertex)])
@@ -480,4 +488,15 @@ void zq_IndexFaceSet::refreshVertexNormals() {
         vertexDirty[toIndex(vertex)] = 0;
     }
     dirtyVertices.clear();
+}
+
+std::weak_ptr<const char> zq_IndexFaceSet::lifeToken() const {
+    if (!token) {
+        try {
+            token = std::make_shared<const char>('\0');
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
+    }
+    return token;
 }

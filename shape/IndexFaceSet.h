@@ -5,6 +5,7 @@
 #include "shape/ParserData.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -113,6 +114,14 @@ public:
     // Whether the face drawer is to use the face material IDs.
     bool getPerFaceMaterials() const { return perFaceMaterials; }
 
+    // Grows whenever the positions, the vertex normals or the face indices may have changed
+    // (wrapping around after 2^32 changes): the renderer keeps copies of them in the context and
+    // sends them again when it sees a new value.
+    std::uint32_t getGeometryChange() const { return geometryChange; }
+    // Lives as long as the shape: the renderer watches it to free what it keeps for the shape.
+    // Empty when even that token finds no memory.
+    std::weak_ptr<const char> lifeToken() const;
+
     // Update state: whether vertices moved since the last face-normal update, which ones (in
     // order of first edit), and the faces around each vertex (empty until first needed).
     bool isModified() const { return modified; }
@@ -154,6 +163,7 @@ private:
     void computeAllFaceNormals();
     void computeAllVertexNormals();
     void markVertexDirty(std::int32_t vertexID);
+    void geometryChanged() { ++geometryChange; }
 
     zq_Palette palette;
     std::vector<zq_FVector> positions;
@@ -182,4 +192,7 @@ private:
     mutable bool boundsFinite = false;
     mutable zq_Vector boundsCentre;
     mutable double boundsRadius = 0.0;
+
+    std::uint32_t geometryChange = 0;
+    mutable std::shared_ptr<const char> token;
 };

@@ -170,14 +170,3 @@ void zq_TextureFaceSet::makeSphere(std::int32_t division, double radius) {
         }
     }
 }
-
-std::weak_ptr<const char> zq_TextureFaceSet::lifeToken() const {
-    if (!token) {
-        try {
-            token = std::make_shared<const char>('\0');
-        } catch (const std::bad_alloc&) {
-            return {};
-        }
-    }
-    return token;
-}

@@ -4,7 +4,6 @@
 #include "shape/IndexFaceSet.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -68,12 +67,8 @@ public:
     // below 1, or one whose counts do not fit, changes nothing.
     void makeSphere(std::int32_t division, double radius);
 
-    // Lives as long as the shape: the renderer watches it to free the shape's textures.
-    std::weak_ptr<const char> lifeToken() const;
-
 private:
     zq_Image image;
     std::vector<zq_TexCoord> texCoords;
     bool smoothFilter = true;
-    mutable std::shared_ptr<const char> token;
 };
