@@ -176,10 +176,18 @@ void zq_FaceDraw::drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
+        const GLsizei indexCount = corners * shape.getFaceCount();
+        const AlphaTestSkip skip(material, lighting, texCoords != nullptr);
+        // The same arrays from the shape's buffer objects when it has them: they are sent again
+        // only when the shape changes, where client arrays cross into OpenGL at every draw.
+        if (!texCoords && buffers.bind(shape, static_cast<std::size_t>(indexCount))) {
+            glDrawElements(primitive, indexCount, GL_UNSIGNED_INT, nullptr);
+            zq_FaceBuffers::unbind();
+            return;
+        }
         glVertexPointer(3, GL_FLOAT, 0, positions.data());
         glNormalPointer(GL_FLOAT, 0, normals.data());
-        const AlphaTestSkip skip(material, lighting, texCoords != nullptr);
-        glDrawElements(primitive, corners * shape.getFaceCount(), GL_UNSIGNED_INT, indices.data());
+        glDrawElements(primitive, indexCount, GL_UNSIGNED_INT, indices.data());
         // Left enabled, the coordinates would be read for the next shape's (larger) arrays.
         if (texCoords)
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/FaceBuffers.h"
+
 #include <cstdint>
 
 class zq_IndexFaceSet;
@@ -19,6 +21,9 @@ public:
     // With array mode, smooth faces are drawn from client vertex arrays in one call.
     void setArrayMode(bool on) { arrayMode = on; }
     bool getArrayMode() const { return arrayMode; }
+    // Where smooth faces without texture coordinates keep their arrays in array mode.
+    zq_FaceBuffers& getBuffers() { return buffers; }
+    const zq_FaceBuffers& getBuffers() const { return buffers; }
 
 private:
     void drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material, bool lighting,
@@ -28,5 +33,6 @@ private:
     void drawPerFace(zq_IndexFaceSet& shape, const zq_Model& model, bool lighting,
                      const zq_TexCoord* texCoords);
 
+    zq_FaceBuffers buffers;
     bool arrayMode = false;
 };

@@ -76,11 +76,13 @@ void zq_GraphicsEngine::setArrayMode(bool on) {
 
 void zq_GraphicsEngine::releaseContext() {
     textureDraw.releaseTextures();
+    faceDraw.getBuffers().releaseBuffers();
     ++generation;
 }
 
 void zq_GraphicsEngine::forgetContext() {
     textureDraw.forgetTextures();
+    faceDraw.getBuffers().forgetBuffers();
     ++generation;
 }
 
@@ -382,6 +384,7 @@ void zq_GraphicsEngine::drawModels(bool stereoEye) {
         return;
     const bool lighting = setupLights();
     textureDraw.forgetBinding();
+    faceDraw.getBuffers().collectGone();
     for (zq_Model* model : displayLink->getModelList())
         drawModel(*model, lighting);
     const zq_ModelList& overlays = displayLink->getOverlayList();

@@ -67,6 +67,8 @@ public:
     bool readBuffer(zq_Image& image, int source, int drawableWidth, int drawableHeight) const;
 
     zq_TextureDraw& getTextureDraw() { return textureDraw; }
+    // The copies of face sets' arrays kept in the context.
+    const zq_FaceBuffers& getFaceBuffers() const { return faceDraw.getBuffers(); }
 
 private:
     // Viewport, projection (the default perspective without one) and the identity view.
