@@ -3,12 +3,21 @@
 // OpenSceneGraph and by Irrlicht, each in a context of its own, with the same arrays, light,
 // material and back-face culling. Printed as engine / peer (below 1: the engine is faster).
 //
+// Where the arrays are read from differs, each side doing what it does by default: the engine
+// keeps copies of a face set's arrays in buffer objects, sent once; the plain loop hands the
+// shapes' arrays to OpenGL as client arrays at every draw, the minimal program on the same
+// arrays; OpenSceneGraph compiles each geometry into a display list at its first frame and then
+// calls the list; Irrlicht draws its mesh buffers from client arrays.
+//
 // Every timed frame ends with glFinish, so that the rasteriser's work (llvmpipe, on the CPU) is
 // counted. In each round every side draws one frame, the order turning by one side each round,
 // so that all sides meet the same load; a ratio is the median over the rounds of the engine's
 // frame against the peer's frame of the same round. Before timing, each side's picture is
 // compared with the engine's. The Irrlicht side needs an X display (Xvfb will do); without one
 // it is left out.
+//
+// For a profiler: `--profile=SIDE,SPHERES,FRAMES` (SIDE one of engine, plain, osg, irrlicht)
+// sets up that side alone, draws its first frames, then FRAMES frames, and runs nothing else.
 //
 // The results also go to render_bench.json (Google Benchmark's JSON, counters per repetition)
 // unless --benchmark_out names another file.
@@ -41,6 +50,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -372,6 +382,45 @@ void printSummary(const MedianReporter& reporter) {
     }
 }
 
+// One side alone, for perf or callgrind: nothing of the other sides runs in the process.
+int profile(const char* what) {
+    char name[16] = {};
+    int spheres = 0;
+    int count = 0;
+    if (std::sscanf(what, "%15[a-z],%d,%d", name, &spheres, &count) != 3 || spheres < 1 ||
+        count < 1) {
+        std::fprintf(stderr, "--profile=SIDE,SPHERES,FRAMES\n");
+        return 1;
+    }
+    Stage stage(spheres);
+    const PeerScene peerScene = stage.peerScene();
+    std::unique_ptr<RenderPeer> peer;
+    const std::string side = name;
+    if (side == "engine")
+        enginePeer->show(&stage.scene);
+    else if (side == "plain")
+        peer = std::make_unique<PlainPeer>(peerScene);
+    else if (side == "osg")
+        peer = std::make_unique<OsgPeer>(peerScene);
+    else if (side == "irrlicht")
+        peer = std::make_unique<IrrlichtPeer>(peerScene);
+    else {
+        std::fprintf(stderr, "no side %s\n", name);
+        return 1;
+    }
+    RenderPeer& drawn = peer ? *peer : *enginePeer;
+    if (!drawn.ok()) {
+        std::fprintf(stderr, "%s\n", drawn.problem().c_str());
+        return 1;
+    }
+    drawn.makeCurrent();
+    for (int frame = 0; frame < 3 + count; ++frame)
+        drawn.drawFrame();
+    drawn.release();
+    enginePeer->show(nullptr);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -381,6 +430,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     enginePeer = &engine;
+    constexpr std::string_view profileOption = "--profile=";
+    if (argc == 2 && std::string_view(argv[1]).starts_with(profileOption))
+        return profile(argv[1] + profileOption.size());
 
     for (const int spheres : curve)
         benchmark::RegisterBenchmark("frame", frames)
