@@ -31,9 +31,33 @@ void switchLighting(bool lighting) {
         glDisable(GL_LIGHTING);
 }
 
+// Sends only what differs from OpenGL's own front material: each glMaterial call makes llvmpipe
+// recompute its lighting constants at the next draw, and models next to each other often share a
+// material. Asking OpenGL rather than remembering what was sent keeps whatever set the material in
+// between (a model's draw hooks) in the picture.
+void sendChanged(GLenum name, const zq_Color& colour) {
+    float current[4];
+    glGetMaterialfv(GL_FRONT, name, current);
+    const float* wanted = colour.data();
+    if (current[0] != wanted[0] || current[1] != wanted[1] || current[2] != wanted[2] ||
+        current[3] != wanted[3])
+        glMaterialfv(GL_FRONT, name, wanted);
+}
+
 void applyMaterial(const zq_Material& material, bool lighting) {
     switchLighting(lighting);
-    setMaterial(material, lighting);
+    if (!lighting) {
+        setMaterial(material, lighting);
+        return;
+    }
+    sendChanged(GL_AMBIENT, material.getAmbient());
+    sendChanged(GL_DIFFUSE, material.getDiffuse());
+    sendChanged(GL_SPECULAR, material.getSpecular());
+    sendChanged(GL_EMISSION, material.getEmission());
+    float shininess = 0.0f;
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    if (shininess != static_cast<float>(material.getShininess()))
+        glMaterialf(GL_FRONT, GL_SHININESS, static_cast<float>(material.getShininess()));
 }
 
 // The alpha test (fragments of alpha 0.01 or less are dropped) costs llvmpipe work on every

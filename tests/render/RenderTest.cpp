@@ -139,6 +139,47 @@ TEST_F(RenderTest, LitSphereIsBrighterTowardsTheLight) {
     EXPECT_GT(left.r, 0) << "the dark side still shows the ambient light";
 }
 
+// Sends its own emission before its shape is drawn, as a draw hook may.
+class GreenHook : public zq_Model {
+public:
+    using zq_Model::zq_Model;
+    void preDraw() override {
+        const float green[4] = {0, 1, 0, 1};
+        glMaterialfv(GL_FRONT, GL_EMISSION, green);
+    }
+};
+
+zq_Material glowing(double r, double g, double b) {
+    zq_Material material = flat(0, 0, 0);
+    material.setDiffuse(0, 0, 0);
+    EXPECT_TRUE(material.setEmission(r, g, b));
+    return material;
+}
+
+TEST_F(RenderTest, EachLitModelShowsItsOwnMaterialWhateverWasSentBefore) {
+    addParallelLight({0, 0, -1}, 1.0);
+    zq_Model& left = addSquare(10, glowing(1, 0, 0), true, 0.5);
+    left.glMoveTo(-2, 0, -10);
+    // The left square's material again, after the hook sent another emission.
+    zq_IndexFaceSet middleShape;
+    makeSquare(middleShape, 0.5, true);
+    GreenHook middle(&middleShape);
+    middle.glMoveTo(0, 0, -10);
+    middle.setMaterial(glowing(1, 0, 0));
+    scene.addModel(&middle);
+    zq_Model& right = addSquare(10, glowing(0, 0, 1), true, 0.5);
+    right.glMoveTo(2, 0, -10);
+    for (const bool smooth : {false, true}) {
+        for (zq_Model* model : {&left, static_cast<zq_Model*>(&middle), &right})
+            model->setSmoothMode(smooth);
+        draw();
+        EXPECT_TRUE(shows(at(14, size / 2), {255, 0, 0})) << at(14, size / 2);
+        EXPECT_TRUE(shows(at(size / 2, size / 2), {255, 0, 0})) << at(size / 2, size / 2);
+        EXPECT_TRUE(shows(at(50, size / 2), {0, 0, 255})) << at(50, size / 2);
+    }
+    scene.removeModel(&middle);
+}
+
 struct CullCase {
     const char* name;
     std::int32_t drawMode;
