@@ -52,17 +52,19 @@ protected:
     Rgba centre() const { return at(size / 2, size / 2); }
 
     // A square model `distance` in front of the camera.
-    zq_Model& addSquare(double distance, const zq_Material& material, bool facingCamera = true,
-                        double half = 1.0) {
+    template <typename ModelType = zq_Model>
+    ModelType& addSquare(double distance, const zq_Material& material, bool facingCamera = true,
+                         double half = 1.0) {
         auto shape = std::make_unique<zq_IndexFaceSet>();
         makeSquare(*shape, half, facingCamera);
-        auto model = std::make_unique<zq_Model>(shape.get());
+        auto model = std::make_unique<ModelType>(shape.get());
+        ModelType& added = *model;
         model->glMoveTo(0, 0, -distance);
         model->setMaterial(material);
         scene.addModel(model.get());
         shapes.push_back(std::move(shape));
         models.push_back(std::move(model));
-        return *models.back();
+        return added;
     }
 
     // A smooth white sphere of radius 5, 30 in front of the camera.
@@ -161,12 +163,7 @@ TEST_F(RenderTest, EachLitModelShowsItsOwnMaterialWhateverWasSentBefore) {
     zq_Model& left = addSquare(10, glowing(1, 0, 0), true, 0.5);
     left.glMoveTo(-2, 0, -10);
     // The left square's material again, after the hook sent another emission.
-    zq_IndexFaceSet middleShape;
-    makeSquare(middleShape, 0.5, true);
-    GreenHook middle(&middleShape);
-    middle.glMoveTo(0, 0, -10);
-    middle.setMaterial(glowing(1, 0, 0));
-    scene.addModel(&middle);
+    GreenHook& middle = addSquare<GreenHook>(10, glowing(1, 0, 0), true, 0.5);
     zq_Model& right = addSquare(10, glowing(0, 0, 1), true, 0.5);
     right.glMoveTo(2, 0, -10);
     for (const bool smooth : {false, true}) {
@@ -177,7 +174,6 @@ TEST_F(RenderTest, EachLitModelShowsItsOwnMaterialWhateverWasSentBefore) {
         EXPECT_TRUE(shows(at(size / 2, size / 2), {255, 0, 0})) << at(size / 2, size / 2);
         EXPECT_TRUE(shows(at(50, size / 2), {0, 0, 255})) << at(50, size / 2);
     }
-    scene.removeModel(&middle);
 }
 
 struct CullCase {
