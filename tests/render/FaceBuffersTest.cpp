@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -159,6 +161,19 @@ TEST_F(FaceBuffersTest, AnErrorLeftByEarlierCallsDoesNotRefuseTheCopy) {
     EXPECT_EQ(buffers().shapeCount(), 1u);
     draw();
     EXPECT_EQ(buffers().uploadCount(), 1u);
+}
+
+TEST_F(FaceBuffersTest, ArraysShorterThanTheDrawAreNeverSent) {
+    zq_IndexFaceSet square;
+    makeSquare(square, -2.5);
+    zq_FaceBuffers copies;
+    EXPECT_FALSE(copies.bind(square, std::numeric_limits<std::size_t>::max()));
+    EXPECT_FALSE(copies.bind(square, square.getFaceIndices().size() + 1));
+    square.discardNormals();
+    EXPECT_FALSE(copies.bind(square, square.getFaceIndices().size()));
+    EXPECT_EQ(copies.shapeCount(), 0u);
+    EXPECT_EQ(copies.uploadCount(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace
