@@ -91,12 +91,9 @@ BENCHMARK(firstBlockUpdate)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter medians;
-    benchmark::RunSpecifiedBenchmarks(&medians);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, medians))
+        return 1;
 
     // Each benchmark runs once: its median is its mean over the iterations.
     const auto microseconds = [&](const char* name) {

@@ -271,12 +271,9 @@ int main(int argc, char** argv) {
         ->Repetitions(repetitions)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
 
     std::printf("\nSummary (median of %d repetitions, lowest ... highest)\n", repetitions);
     if (!reporter.counters("pacing_simulated").empty()) {

@@ -130,12 +130,9 @@ int main(int argc, char** argv) {
             ->DenseRange(0, 1)
             ->Repetitions(repetitions)
             ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
 
     std::printf("\nSummary (%d spheres of 960 triangles, %d x %d, median of %d repetitions)\n",
                 sphereCount, width, height, repetitions);

@@ -449,12 +449,9 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
     arguments.insert(arguments.begin() + 1, {out, format});
     int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(count, arguments.data(), reporter))
+        return 1;
     engine.makeCurrent();
     printSummary(reporter);
     return writeFigures("render_bench") ? 0 : 1;

@@ -112,12 +112,9 @@ int main(int argc, char** argv) {
         ->MinTime(minimumSeconds)
         ->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     MedianReporter medians;
-    benchmark::RunSpecifiedBenchmarks(&medians);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, medians))
+        return 1;
 
     printGrowthTable(
         medians, repetitions, targetRatio,

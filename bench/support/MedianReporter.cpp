@@ -79,3 +79,12 @@ std::vector<double> MedianReporter::counterValues(const std::string& name,
             values.push_back(found->second);
     return values;
 }
+
+bool runBenchmarks(int argc, char** argv, MedianReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}

@@ -51,3 +51,7 @@ private:
     std::map<std::string, std::vector<std::map<std::string, double>>> runCounters;
     std::map<std::string, std::vector<Times>> runTimes;
 };
+
+// Reads the library's arguments and runs every registered benchmark into the reporter; false,
+// after saying so, when an argument is not the library's.
+bool runBenchmarks(int argc, char** argv, MedianReporter& reporter);
