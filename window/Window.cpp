@@ -300,7 +300,9 @@ bool zq_Window::projectToWindow(const zq_Vector& point, zq_Vector& windowPoint) 
 }
 
 bool zq_Window::captureImage(zq_Image* image, int source) {
-    if (!image || !shown())
+    // Mesa sizes its buffers from a geometry query of the window: for a window another client
+    // destroyed, a capture would draw at a garbage size and answer with a picture of nothing.
+    if (!image || !shown() || !platform::windowExists(fl_display, fl_xid(this)))
         return false;
     redraw();
     if (source == 2 || !valid()) {

@@ -307,6 +307,9 @@ TEST_P(DestroyedWindowTest, FramesAreDroppedUntilTheDestroyClosesTheWindow) {
     ASSERT_TRUE(display.destroy(fl_xid(top.get())));
     gl->redraw();
     Fl::flush();
+    zq_Image image;
+    for (int source = 0; source <= 2; ++source)
+        EXPECT_FALSE(gl->captureImage(&image, source)) << "source " << source;
     EXPECT_EQ(gl->draws, draws) << "drawn into a window the server no longer has";
     waitFor([&] { return !top->shown(); });
     EXPECT_FALSE(top->shown()) << "the destroy's events close the window";
