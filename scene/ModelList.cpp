@@ -1,5 +1,6 @@
 #include "scene/ModelList.h"
 
+#include "model/Model.h"
 #include "window/Report.h"
 
 #include <algorithm>
@@ -7,13 +8,19 @@
 
 namespace {
 constexpr std::size_t initialSize = 16;
+static_assert(sizeof(zq_Model) > 256, "one model to a step of hashOf");
 } // namespace
 
 std::uint32_t zq_ModelList::hashOf(const zq_Model* model) {
-    // Fibonacci hashing: models sit at multiples of their alignment, so the low bits alone
-    // would crowd a few slots; the high half of the product mixes all of them.
+    // Models that lie close in memory get entries close in the table, so that adding or removing
+    // models in the order they were made walks the table instead of jumping all over it: the
+    // 64 kB region a model lies in picks a home (Fibonacci hashing, whose high half mixes every
+    // bit of the region's number), and the model's 256-byte step within the region is added to
+    // it. A model is larger than a step, so models of one region take different slots, at most
+    // about a third of the region's 256, which leaves room for other regions' models.
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(model));
-    return static_cast<std::uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
+    const auto region = static_cast<std::uint32_t>(((bits >> 16) * 0x9E3779B97F4A7C15ull) >> 32);
+    return region + static_cast<std::uint32_t>((bits >> 8) & 255);
 }
 
 std::size_t zq_ModelList::find(const zq_Model* model) const {
