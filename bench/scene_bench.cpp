@@ -126,6 +126,11 @@ void listTrafficBenchmark(benchmark::State& state) {
         state.SkipWithError("the display link lost an addition or the order of additions");
         return;
     }
+    // One round outside the timing, so that the lists' arrays have grown and their memory is
+    // mapped: otherwise the first iteration's growth would weigh on 100,000, with its few
+    // iterations, and hardly on 10,000.
+    for (std::size_t i = 0; i < turns; ++i)
+        listTraffic(*links[i], *sets[i], scattered);
     std::size_t turn = 0;
     for (auto _ : state) {
         listTraffic(*links[turn], *sets[turn], scattered);
