@@ -43,28 +43,39 @@ std::size_t zq_IDAdmin::slotOf(std::int32_t id) const {
     return static_cast<std::size_t>(static_cast<std::int64_t>(id) - base);
 }
 
+void zq_IDAdmin::mark(std::size_t slot, bool used) {
+    const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    if (used)
+        inUse[slot / 64] |= bit;
+    else
+        inUse[slot / 64] &= ~bit;
+}
+
 std::int32_t zq_IDAdmin::getNewID() {
     if (!freeIDs.empty()) {
         const std::int32_t id = freeIDs.back();
         freeIDs.pop_back();
-        inUse[slotOf(id)] = 1;
+        mark(slotOf(id), true);
         return id;
     }
     // The count of IDs in use must stay a 32-bit integer too.
-    if (max == highestID || inUse.size() >= static_cast<std::size_t>(highestID)) {
+    const std::size_t count = handedOut();
+    if (max == highestID || count >= static_cast<std::size_t>(highestID)) {
         report("getNewID", 1, "ID Overflow Error.");
         return base - 1;
     }
     try {
         // Room for every ID to come back, so that eraseID never needs memory: the destructors
         // that return IDs have none to ask for.
-        if (freeIDs.capacity() < inUse.size() + 1)
-            freeIDs.reserve(2 * inUse.size() + 1);
-        inUse.push_back(1);
+        if (freeIDs.capacity() < count + 1)
+            freeIDs.reserve(2 * count + 1);
+        if (count % 64 == 0)
+            inUse.push_back(0);
     } catch (const std::bad_alloc&) {
         report("getNewID", 2, "Memory Allocation Error.");
         return base - 1;
     }
+    mark(count, true);
     return ++max;
 }
 
@@ -72,21 +83,21 @@ bool zq_IDAdmin::eraseID(std::int32_t id) {
     if (!existID(id))
         return false;
     freeIDs.push_back(id); // within the capacity reserved when the ID was made
-    inUse[slotOf(id)] = 0;
+    mark(slotOf(id), false);
     return true;
 }
 
 bool zq_IDAdmin::existID(std::int32_t id) const {
-    return id >= base && id <= max && inUse[slotOf(id)] != 0;
+    return id >= base && id <= max && marked(slotOf(id));
 }
 
 std::int32_t zq_IDAdmin::getUsedNum() const {
-    return static_cast<std::int32_t>(inUse.size() - freeIDs.size());
+    return static_cast<std::int32_t>(handedOut() - freeIDs.size());
 }
 
 std::int32_t zq_IDAdmin::getMaxID() const {
     std::int32_t id = max;
-    while (id >= base && inUse[slotOf(id)] == 0)
+    while (id >= base && !marked(slotOf(id)))
         --id;
     return id;
 }

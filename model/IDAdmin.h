@@ -33,13 +33,21 @@ public:
     std::int32_t getBase() const { return base; }
 
 private:
-    // The index of an ID in inUse.
+    // How far an ID lies above the base: its mark is that bit of inUse.
     std::size_t slotOf(std::int32_t id) const;
+    bool marked(std::size_t slot) const { return (inUse[slot / 64] >> (slot % 64)) & 1; }
+    void mark(std::size_t slot, bool used);
+    // How many IDs were ever handed out.
+    std::size_t handedOut() const {
+        return static_cast<std::size_t>(static_cast<std::int64_t>(max) - base + 1);
+    }
 
     std::int32_t base;
     std::int32_t max;
     std::vector<std::int32_t> freeIDs; // most recently returned last
-    std::vector<std::uint8_t> inUse;   // inUse[i] is 1 while base + i is handed out
+    // One bit per ID ever handed out, set while it is in use: a mark looked up at random then
+    // lies in a table an eighth the size of one with a byte per ID.
+    std::vector<std::uint64_t> inUse;
 };
 
 // The process-wide allocators. They exist before main and until after the last static object

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 TEST(IDAdmin, ReturnedIDsAreReusedLastReturnedFirst) {
@@ -72,6 +73,30 @@ TEST(IDAdmin, MaxIDIsTheLargestInUse) {
     ids.eraseID(1);
     EXPECT_EQ(ids.getMaxID(), -1);
     EXPECT_EQ(ids.getUsedNum(), 0);
+}
+
+// Hundreds of IDs from a negative base, so that the marks span several words and the base's
+// sign: each ID keeps its own mark, and the scan for the largest crosses words.
+TEST(IDAdmin, ManyIDsKeepTheirOwnMarks) {
+    constexpr std::int32_t base = -70;
+    constexpr std::int32_t count = 300;
+    zq_IDAdmin ids(base);
+    for (std::int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(ids.getNewID(), base + i);
+    for (std::int32_t id = base; id < base + count; ++id)
+        if ((id - base) % 3 == 1 || id >= base + 120) {
+            ASSERT_TRUE(ids.eraseID(id)) << id;
+        }
+    std::int32_t used = 0;
+    for (std::int32_t id = base - 1; id <= base + count; ++id) {
+        const bool expected = id >= base && id < base + 120 && (id - base) % 3 != 1;
+        EXPECT_EQ(ids.existID(id), expected) << id;
+        used += expected ? 1 : 0;
+    }
+    EXPECT_EQ(ids.getUsedNum(), used);
+    EXPECT_EQ(ids.getMaxID(), base + 119);
+    EXPECT_EQ(ids.getNewID(), base + count - 1) << "the last returned comes back first";
+    EXPECT_EQ(ids.getMaxID(), base + count - 1);
 }
 
 TEST(IDAdmin, ResetForgetsEveryIDAndTakesTheNewBase) {
