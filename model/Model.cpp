@@ -183,15 +183,23 @@ bool zq_Model::setParent(zq_Model* newParent, bool keepGlobal) {
         return false;
     if (!newParent->enterTree())
         return false;
+    // Without keepGlobal the placement is not even read: in a large scene the moved model's
+    // transform has long left the caches.
+    if (!keepGlobal)
+        return attachTo(newParent);
     // The parent's chain does not pass through this model (the tree refuses that below), so the
     // local frame can be worked out, and refused, before anything moves.
     zq_MatrixAdmin placement = *this;
-    if (keepGlobal && !takeFrame(placement, newParent->getInhInvMatrix() * getMatrix()))
+    if (!takeFrame(placement, newParent->getInhInvMatrix() * getMatrix()) || !attachTo(newParent))
         return false;
+    static_cast<zq_MatrixAdmin&>(*this) = placement;
+    return true;
+}
+
+bool zq_Model::attachTo(zq_Model* newParent) {
     if (!zq_ModelTree().moveBranch(newParent->treeNode, treeNode))
         return false;
     parent = newParent;
-    static_cast<zq_MatrixAdmin&>(*this) = placement;
     return true;
 }
 

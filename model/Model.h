@@ -135,6 +135,9 @@ public:
 private:
     // False, changing nothing, when the tree has no memory for the model's node.
     bool enterTree();
+    // Moves the model's node under the parent's and sets the parent; false when the tree refuses
+    // (the parent is this model or below it), changing nothing.
+    bool attachTo(zq_Model* newParent);
     zq_Vector toGlobal(zq_HVector local) const;
 
     zq_Material material;
