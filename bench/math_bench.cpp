@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <new>
@@ -114,60 +115,86 @@ const Inputs& inputs() {
     return instance;
 }
 
-// Runs body(i) over all inputs per iteration; the inputs are opaque to the optimiser and
-// the outputs must be written.
+// One pass of body(i) over all inputs; the inputs are opaque to the optimiser and the outputs
+// must be written.
+template <class Output, class Body> void passOverInputs(Array<Output>& out, Body& body) {
+    benchmark::DoNotOptimize(&inputs());
+    benchmark::ClobberMemory();
+    for (int i = 0; i < inputCount; ++i)
+        body(i);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
+// Enough passes that the two clock readings around a block cost well below 1 % of it.
+constexpr int passesPerBlock = 32;
+
 template <class Output, class Body>
-void timeOverInputs(benchmark::State& state, Array<Output>& out, Body body) {
-    const Inputs& in = inputs();
+std::chrono::steady_clock::duration timeBlock(Array<Output>& out, Body& body) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < passesPerBlock; ++pass)
+        passOverInputs(out, body);
+    return std::chrono::steady_clock::now() - start;
+}
+
+// Times our body and glm's over the same inputs in alternating blocks of a few microseconds,
+// ours, glm, glm, ours, so that both sides of a repetition see the same clock speed and the same
+// load from the rest of the machine, and a steady drift falls on both alike. Each repetition
+// shows ns per operation of either side and their ratio as counters.
+template <class OursOutput, class OursBody, class GlmOutput, class GlmBody>
+void timeSideBySide(benchmark::State& state, Array<OursOutput>& oursOut, OursBody ours,
+                    Array<GlmOutput>& glmOut, GlmBody glm) {
+    std::chrono::steady_clock::duration oursTime{};
+    std::chrono::steady_clock::duration glmTime{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(&in);
-        benchmark::ClobberMemory();
-        for (int i = 0; i < inputCount; ++i)
-            body(i);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+        oursTime += timeBlock(oursOut, ours);
+        glmTime += timeBlock(glmOut, glm);
+        glmTime += timeBlock(glmOut, glm);
+        oursTime += timeBlock(oursOut, ours);
     }
-    state.SetItemsProcessed(state.iterations() * inputCount);
+    const double operations =
+        static_cast<double>(state.iterations()) * 2 * passesPerBlock * inputCount;
+    const double oursNanoseconds = std::chrono::duration<double, std::nano>(oursTime).count();
+    const double glmNanoseconds = std::chrono::duration<double, std::nano>(glmTime).count();
+    state.counters["ours_ns"] = oursNanoseconds / operations;
+    state.counters["glm_ns"] = glmNanoseconds / operations;
+    state.counters["ratio"] = oursNanoseconds / glmNanoseconds;
 }
 
-void productOurs(benchmark::State& state) {
+void product(benchmark::State& state) {
     const Inputs& in = inputs();
-    Array<zq_OrthoMatrix> out(inputCount);
-    timeOverInputs(state, out,
-                   [&](int i) { out[i] = in.rigid[i] * in.rigid[(i + 1) % inputCount]; });
-}
-void productGlm(benchmark::State& state) {
-    const Inputs& in = inputs();
-    Array<glm::dmat4> out(inputCount);
-    timeOverInputs(state, out,
-                   [&](int i) { out[i] = in.rigidGlm[i] * in.rigidGlm[(i + 1) % inputCount]; });
+    Array<zq_OrthoMatrix> ours(inputCount);
+    Array<glm::dmat4> glm(inputCount);
+    timeSideBySide(
+        state, ours, [&](int i) { ours[i] = in.rigid[i] * in.rigid[(i + 1) % inputCount]; }, glm,
+        [&](int i) { glm[i] = in.rigidGlm[i] * in.rigidGlm[(i + 1) % inputCount]; });
 }
 
-void rigidInverseOurs(benchmark::State& state) {
+void rigidInverse(benchmark::State& state) {
     const Inputs& in = inputs();
-    Array<zq_OrthoMatrix> out(inputCount);
-    timeOverInputs(state, out, [&](int i) { out[i] = in.rigid[i].inverted(); });
+    Array<zq_OrthoMatrix> ours(inputCount);
+    Array<glm::dmat4> glm(inputCount);
+    timeSideBySide(
+        state, ours, [&](int i) { ours[i] = in.rigid[i].inverted(); }, glm,
+        [&](int i) { glm[i] = glm::affineInverse(in.rigidGlm[i]); });
 }
-void rigidInverseGlmAffine(benchmark::State& state) {
+// For reference: the rigid inverse against glm's general one.
+void rigidInverseAgainstGeneral(benchmark::State& state) {
     const Inputs& in = inputs();
-    Array<glm::dmat4> out(inputCount);
-    timeOverInputs(state, out, [&](int i) { out[i] = glm::affineInverse(in.rigidGlm[i]); });
-}
-void rigidInverseGlmGeneral(benchmark::State& state) {
-    const Inputs& in = inputs();
-    Array<glm::dmat4> out(inputCount);
-    timeOverInputs(state, out, [&](int i) { out[i] = glm::inverse(in.rigidGlm[i]); });
+    Array<zq_OrthoMatrix> ours(inputCount);
+    Array<glm::dmat4> glm(inputCount);
+    timeSideBySide(
+        state, ours, [&](int i) { ours[i] = in.rigid[i].inverted(); }, glm,
+        [&](int i) { glm[i] = glm::inverse(in.rigidGlm[i]); });
 }
 
-void generalInverseOurs(benchmark::State& state) {
+void generalInverse(benchmark::State& state) {
     const Inputs& in = inputs();
-    Array<zq_Matrix> out(inputCount);
-    timeOverInputs(state, out, [&](int i) { out[i] = in.general[i].inverted(); });
-}
-void generalInverseGlm(benchmark::State& state) {
-    const Inputs& in = inputs();
-    Array<glm::dmat4> out(inputCount);
-    timeOverInputs(state, out, [&](int i) { out[i] = glm::inverse(in.generalGlm[i]); });
+    Array<zq_Matrix> ours(inputCount);
+    Array<glm::dmat4> glm(inputCount);
+    timeSideBySide(
+        state, ours, [&](int i) { ours[i] = in.general[i].inverted(); }, glm,
+        [&](int i) { glm[i] = glm::inverse(in.generalGlm[i]); });
 }
 
 // Each inversion takes the previous one's result, so that no two overlap: the time per
@@ -209,73 +236,70 @@ void additionLatency(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * inputCount);
 }
 
-void normalizeOurs(benchmark::State& state) {
+void normalize(benchmark::State& state) {
     const Inputs& in = inputs();
-    Array<zq_Vector> out(inputCount);
+    Array<zq_Vector> ours(inputCount);
+    Array<glm::dvec3> glm(inputCount);
     // Normalized in a copy and stored once, as glm's side stores its result: normalizing in
     // place in the output would store every component twice.
-    timeOverInputs(state, out, [&](int i) {
-        zq_Vector vector = in.vectors[i];
-        vector.normalize();
-        out[i] = vector;
-    });
-}
-void normalizeGlm(benchmark::State& state) {
-    const Inputs& in = inputs();
-    Array<glm::dvec3> out(inputCount);
-    timeOverInputs(state, out, [&](int i) { out[i] = glm::normalize(in.vectorsGlm[i]); });
+    timeSideBySide(
+        state, ours,
+        [&](int i) {
+            zq_Vector vector = in.vectors[i];
+            vector.normalize();
+            ours[i] = vector;
+        },
+        glm, [&](int i) { glm[i] = glm::normalize(in.vectorsGlm[i]); });
 }
 
-void slerpOurs(benchmark::State& state) {
+void slerp(benchmark::State& state) {
     const Inputs& in = inputs();
-    Array<zq_Quaternion> out(inputCount);
-    timeOverInputs(state, out, [&](int i) { out[i] = slerp(in.from[i], in.to[i], in.t[i]); });
-}
-void slerpGlm(benchmark::State& state) {
-    const Inputs& in = inputs();
-    Array<glm::dquat> out(inputCount);
-    timeOverInputs(state, out,
-                   [&](int i) { out[i] = glm::slerp(in.fromGlm[i], in.toGlm[i], in.t[i]); });
+    Array<zq_Quaternion> ours(inputCount);
+    Array<glm::dquat> glm(inputCount);
+    timeSideBySide(
+        state, ours, [&](int i) { ours[i] = ::slerp(in.from[i], in.to[i], in.t[i]); }, glm,
+        [&](int i) { glm[i] = glm::slerp(in.fromGlm[i], in.toGlm[i], in.t[i]); });
 }
 
 struct Comparison {
     const char* operation;
-    const char* ours;
-    const char* glm;
+    const char* benchmark;
     double target;
 };
 
 const Comparison comparisons[] = {
-    {"4x4 product", "product/ours", "product/glm", 1.0},
-    {"rigid inverse (glm::affineInverse)", "rigid_inverse/ours", "rigid_inverse/glm_affine", 1.0},
-    {"general inverse (glm::inverse)", "general_inverse/ours", "general_inverse/glm", 1.5},
-    {"normalize (dvec3)", "normalize/ours", "normalize/glm", 1.0},
-    {"slerp (dquat)", "slerp/ours", "slerp/glm", 1.0},
+    {"4x4 product", "product", 1.0},
+    {"rigid inverse (glm::affineInverse)", "rigid_inverse", 1.0},
+    {"general inverse (glm::inverse)", "general_inverse", 1.5},
+    {"normalize (dvec3)", "normalize", 1.0},
+    {"slerp (dquat)", "slerp", 1.0},
 };
 
 void printRatios(const MedianReporter& medians) {
-    std::printf("\nratio ours/glm (median CPU time of %d repetitions, %d inputs per "
-                "iteration, ns per operation)\n",
-                repetitions, inputCount);
-    std::printf("%-36s %10s %10s %8s %8s\n", "operation", "ours", "glm", "ratio", "target");
+    std::printf("\nratio ours/glm (median over %d repetitions of the ratio within each, lowest and "
+                "highest; ns per operation)\n",
+                repetitions);
+    std::printf("%-36s %10s %10s %8s %8s %8s %8s\n", "operation", "ours", "glm", "ratio", "lowest",
+                "highest", "target");
     for (const Comparison& c : comparisons) {
-        const double ours = medians.cpuNanoseconds(c.ours);
-        const double glm = medians.cpuNanoseconds(c.glm);
-        if (ours < 0 || glm < 0)
+        const Spread ratio = medians.counterSpread(c.benchmark, "ratio");
+        if (!ratio.present)
             continue; // filtered out on the command line
-        const double ratio = ours / glm;
-        std::printf("%-36s %10.2f %10.2f %8.3f %6s%.1f%s\n", c.operation, ours / inputCount,
-                    glm / inputCount, ratio, "<= ", c.target, ratio <= c.target ? "" : "  MISSED");
-        keepFigure({"math", std::string(c.operation) + ", ours / glm",
-                    pairedRatio(ratio, medians.cpuNanosecondsOfRuns(c.ours),
-                                medians.cpuNanosecondsOfRuns(c.glm)),
-                    "", atMost(c.target), ratio <= c.target ? "met" : "MISSED"});
+        const double ours = medians.counterSpread(c.benchmark, "ours_ns").median;
+        const double glm = medians.counterSpread(c.benchmark, "glm_ns").median;
+        const bool met = ratio.median <= c.target;
+        std::printf("%-36s %10.2f %10.2f %8.3f %8.3f %8.3f %6s%.1f%s\n", c.operation, ours, glm,
+                    ratio.median, ratio.low, ratio.high, "<= ", c.target, met ? "" : "  MISSED");
+        keepFigure({"math", std::string(c.operation) + ", ours / glm", ratio, "", atMost(c.target),
+                    met ? "met" : "MISSED"});
     }
-    const double rigid = medians.cpuNanoseconds("rigid_inverse/ours");
-    const double general = medians.cpuNanoseconds("rigid_inverse/glm_general");
-    if (rigid >= 0 && general >= 0)
-        std::printf("%-36s %10.2f %10.2f %8.3f   (for reference)\n", "rigid inverse (glm::inverse)",
-                    rigid / inputCount, general / inputCount, rigid / general);
+    const Spread general = medians.counterSpread("rigid_inverse_against_general", "ratio");
+    if (general.present)
+        std::printf("%-36s %10.2f %10.2f %8.3f %8.3f %8.3f   (for reference)\n",
+                    "rigid inverse (glm::inverse)",
+                    medians.counterSpread("rigid_inverse_against_general", "ours_ns").median,
+                    medians.counterSpread("rigid_inverse_against_general", "glm_ns").median,
+                    general.median, general.low, general.high);
 
     const double chainOurs = medians.cpuNanoseconds("general_inverse_latency/ours");
     const double chainGlm = medians.cpuNanoseconds("general_inverse_latency/glm");
@@ -304,20 +328,15 @@ void printRatios(const MedianReporter& medians) {
 
 int main(int argc, char** argv) {
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"product/ours", productOurs},
-        {"product/glm", productGlm},
-        {"rigid_inverse/ours", rigidInverseOurs},
-        {"rigid_inverse/glm_affine", rigidInverseGlmAffine},
-        {"rigid_inverse/glm_general", rigidInverseGlmGeneral},
-        {"general_inverse/ours", generalInverseOurs},
-        {"general_inverse/glm", generalInverseGlm},
+        {"product", product},
+        {"rigid_inverse", rigidInverse},
+        {"rigid_inverse_against_general", rigidInverseAgainstGeneral},
+        {"general_inverse", generalInverse},
         {"general_inverse_latency/ours", generalInverseLatencyOurs},
         {"general_inverse_latency/glm", generalInverseLatencyGlm},
         {"addition_latency", additionLatency},
-        {"normalize/ours", normalizeOurs},
-        {"normalize/glm", normalizeGlm},
-        {"slerp/ours", slerpOurs},
-        {"slerp/glm", slerpGlm},
+        {"normalize", normalize},
+        {"slerp", slerp},
     };
     for (const auto& [name, function] : benchmarks)
         benchmark::RegisterBenchmark(name, function)
