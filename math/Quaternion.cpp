@@ -81,8 +81,21 @@ zq_Quaternion lerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
     return result;
 }
 
-zq_Quaternion zq_detail::slerpOfLargeEnds(const zq_Quaternion& q1, const zq_Quaternion& q2,
-                                          double t) {
+namespace {
+
+// 1 / sqrt(squared), or 1 when squared counts as zero (normalize() then leaves the
+// quaternion as it is).
+double inverseNorm(double squared) {
+    if (squared < zq_QuaternionTolerance)
+        return 1.0;
+    if (std::fabs(squared - 1.0) < zq_detail::nearUnitTolerance)
+        return 1.5 - 0.5 * squared;
+    return 1.0 / zq_SquareRoot(squared);
+}
+
+// slerp of q1 and q2 for ends whose squared norms overflowed or are not numbers: the same
+// interpolation of their unit copies, or NaN in every part when an end is not finite.
+zq_Quaternion slerpOfLargeEnds(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
     // normalize() scales an overflowing quaternion down first and leaves a zero one as it
     // is, as the ordinary way treats it; a NaN or infinite component stays.
     zq_Quaternion start(q1);
@@ -94,8 +107,34 @@ zq_Quaternion zq_detail::slerpOfLargeEnds(const zq_Quaternion& q1, const zq_Quat
         const double notANumber = std::numeric_limits<double>::quiet_NaN();
         return {notANumber, notANumber, notANumber, notANumber};
     }
-    // Both squares are now at most 1: slerp does not come back here.
-    return slerp(start, end, t);
+    // Both squares are now at most 1: this does not come back here.
+    return zq_detail::slerpInGeneral(start, end, t);
+}
+
+} // namespace
+
+zq_Quaternion zq_detail::slerpInGeneral(const zq_Quaternion& q1, const zq_Quaternion& q2,
+                                        double t) {
+    if (q1 == q2 || q1 == -q2)
+        return q1;
+    const double squared1 = q1.normSquared();
+    const double squared2 = q2.normSquared();
+    // Components beyond about 1e154 overflow the squares and the dot product.
+    if (!(squared1 <= std::numeric_limits<double>::max() &&
+          squared2 <= std::numeric_limits<double>::max()))
+        return slerpOfLargeEnds(q1, q2, t);
+    const double product = dot(q1, q2);
+    const double sign = product >= 0.0 ? 1.0 : -1.0;
+    const double scale1 = inverseNorm(squared1);
+    const double scale2 = sign * inverseNorm(squared2);
+    const double cosine = std::clamp(product * scale1 * scale2, -1.0, 1.0);
+    const double sineSquared = (1.0 - cosine) * (1.0 + cosine);
+    // Parallel ends: interpolate linearly towards the end on q1's side. Mixing q1 with the
+    // opposite sign of the same rotation could cancel to zero. The test on the square keeps
+    // the square root off the way to the angle.
+    if (sineSquared < zq_QuaternionTolerance * zq_QuaternionTolerance)
+        return lerp(q1, sign * q2, t);
+    return interpolate(q1, scale1, q2, scale2, cosine, sineSquared, t);
 }
 
 zq_Angle VectorToHeadPitch(const zq_Vector& direction) {

@@ -177,50 +177,19 @@ inline bool operator!=(const zq_Quaternion& p, const zq_Quaternion& q) {
 zq_Quaternion lerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t);
 
 namespace zq_detail {
-// 1 / sqrt(squared), or 1 when squared counts as zero (normalize() then leaves the
-// quaternion as it is). Near 1, where unit quaternions are, 1.5 - squared / 2 is within an
-// ulp of it, as close as a square root and a division get: the next term of the series,
-// 3/8 (squared - 1)^2, is below 4e-17.
-inline double inverseNorm(double squared) {
-    if (squared < zq_QuaternionTolerance)
-        return 1.0;
-    if (std::fabs(squared - 1.0) < 1e-8)
-        return 1.5 - 0.5 * squared;
-    return 1.0 / zq_SquareRoot(squared);
-}
+// Within this of 1 a squared norm gives the inverse norm as 1.5 - squared / 2, within an ulp of
+// 1 / sqrt(squared), as close as a square root and a division get: the next term of the
+// series, 3/8 (squared - 1)^2, is below 4e-17.
+inline constexpr double nearUnitTolerance = 1e-8;
+// Unit ends whose angle has at least this squared sine are more than 1e-4 apart, from each
+// other and from each other's negation, where == allows 1e-6: neither can count as equal.
+inline constexpr double apartSineSquared = 1e-8;
 
-// slerp of q1 and q2 for ends whose squared norms overflowed or are not numbers: the same
-// interpolation of their unit copies, or NaN in every part when an end is not finite.
-zq_Quaternion slerpOfLargeEnds(const zq_Quaternion& q1, const zq_Quaternion& q2, double t);
-} // namespace zq_detail
-
-// Spherical interpolation along the shorter arc between the normalized q1 and q2; q1 itself
-// when q2 equals q1 or -q1. Inline, as glm's is, so that a caller's loop can overlap one
-// interpolation's arithmetic with the next one's calls into the C library.
-inline zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
-    if (q1 == q2 || q1 == -q2)
-        return q1;
-    const double squared1 = q1.normSquared();
-    const double squared2 = q2.normSquared();
-    // Components beyond about 1e154 overflow the squares and the dot product.
-    if (!(squared1 <= std::numeric_limits<double>::max() &&
-          squared2 <= std::numeric_limits<double>::max())) [[unlikely]]
-        return zq_detail::slerpOfLargeEnds(q1, q2, t);
-    const double product = dot(q1, q2);
-    const double sign = product >= 0.0 ? 1.0 : -1.0;
-    // The ends are normalized by folding 1 / norm into the weights instead of dividing
-    // copies.
-    const double scale1 = zq_detail::inverseNorm(squared1);
-    const double scale2 = sign * zq_detail::inverseNorm(squared2);
-
-    const double cosine = std::clamp(product * scale1 * scale2, -1.0, 1.0);
-    // sin^2(acos(c)) = 1 - c^2; theta lies in [0, pi], so the sine is not negative. The test
-    // on the square keeps the square root off the way to the angle.
-    const double sineSquared = (1.0 - cosine) * (1.0 + cosine);
-    // Parallel ends: interpolate linearly towards the end on q1's side. Mixing q1 with the
-    // opposite sign of the same rotation could cancel to zero.
-    if (sineSquared < zq_QuaternionTolerance * zq_QuaternionTolerance)
-        return lerp(q1, sign * q2, t);
+// (sin((1 - t) theta) a + sin(t theta) b) / sin theta for the unit ends a = scale1 q1 and
+// b = scale2 q2 with cos theta = cosine, not parallel.
+inline zq_Quaternion interpolate(const zq_Quaternion& q1, double scale1, const zq_Quaternion& q2,
+                                 double scale2, double cosine, double sineSquared, double t) {
+    // sin^2(acos(c)) = 1 - c^2; theta lies in [0, pi], so the sine is not negative.
     const double inverseSine = 1.0 / zq_SquareRoot(sineSquared); // under way with the angle
     const double theta = std::acos(cosine);
     // sin((1 - t) theta) = sin theta cos(t theta) - cos theta sin(t theta): one sine and
@@ -228,6 +197,36 @@ inline zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, dou
     const double endWeight = std::sin(t * theta) * inverseSine;
     const double startWeight = std::cos(t * theta) - cosine * endWeight;
     return (startWeight * scale1) * q1 + (endWeight * scale2) * q2;
+}
+
+// slerp for any ends: equal or opposite ones, ends far from unit norm, parallel ones, and
+// ends that are not finite.
+zq_Quaternion slerpInGeneral(const zq_Quaternion& q1, const zq_Quaternion& q2, double t);
+} // namespace zq_detail
+
+// Spherical interpolation along the shorter arc between the normalized q1 and q2; q1 itself
+// when q2 equals q1 or -q1.
+inline zq_Quaternion slerp(const zq_Quaternion& q1, const zq_Quaternion& q2, double t) {
+    // Inline, as glm's is, only for what nearly every call has: unit ends apart. A caller's loop
+    // then overlaps one interpolation's arithmetic with the next one's calls into the C library,
+    // and the tests that cannot be true for such ends are left to the rest.
+    const double squared1 = q1.normSquared();
+    const double squared2 = q2.normSquared();
+    if (std::fabs(squared1 - 1.0) < zq_detail::nearUnitTolerance &&
+        std::fabs(squared2 - 1.0) < zq_detail::nearUnitTolerance) [[likely]] {
+        const double product = dot(q1, q2);
+        const double sign = product >= 0.0 ? 1.0 : -1.0;
+        // The ends are normalized by folding 1 / norm into the weights instead of dividing
+        // copies.
+        const double scale1 = 1.5 - 0.5 * squared1;
+        const double scale2 = sign * (1.5 - 0.5 * squared2);
+        // Not negative: the sign turns the end to q1's side.
+        const double cosine = std::min(product * scale1 * scale2, 1.0);
+        const double sineSquared = (1.0 - cosine) * (1.0 + cosine);
+        if (sineSquared >= zq_detail::apartSineSquared) [[likely]]
+            return zq_detail::interpolate(q1, scale1, q2, scale2, cosine, sineSquared, t);
+    }
+    return zq_detail::slerpInGeneral(q1, q2, t);
 }
 
 // Heading and pitch (bank 0) that turn the line of sight (0, 0, -1) towards direction.

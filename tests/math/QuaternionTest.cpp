@@ -372,6 +372,12 @@ const SlerpCase slerpCases[] = {
     // Opposite signs of one rotation with different norms: blending q with -3q as they are
     // would cancel to zero at t = 0.25.
     {"AntiParallelEnds", {0, 0, 1, 0}, {0, 0, -3, 0}, 0.25, {0, 0, 1, 0}},
+    // Unit ends closer than the tolerance of == count as equal or opposite however they
+    // differ; a little further apart they are interpolated, on either side of 1e-4 radians.
+    {"NearlyEqualUnitEnds", identity(), {1, 5e-7, 0, 0}, 0.5, identity()},
+    {"NearlyOppositeUnitEnds", identity(), {-1, 0, -5e-7, 0}, 0.5, identity()},
+    {"UnitEndsFarFromEqual", identity(), rotation(4e-4, 0, 0, 1), 0.5, rotation(2e-4, 0, 0, 1)},
+    {"UnitEndsCloseToEqual", identity(), rotation(1e-4, 0, 0, 1), 0.5, rotation(5e-5, 0, 0, 1)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Slerp, ::testing::ValuesIn(slerpCases), caseName<SlerpCase>);
 
