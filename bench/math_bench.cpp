@@ -14,8 +14,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <random>
 #include <string>
@@ -236,7 +238,30 @@ void additionLatency(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * inputCount);
 }
 
-void normalize(benchmark::State& state) {
+// glm given the work that ours must do and glm's normalize skips: a vector that counts as zero,
+// or whose squared length overflowed or is not a number, comes back unchanged. (Ours rescales an
+// overflowed one instead, on a path that these inputs never take.)
+glm::dvec3 normalizeRefusing(const glm::dvec3& vector) {
+    const double squared = glm::dot(vector, vector);
+    if (squared >= zq_VectorTolerance && squared <= std::numeric_limits<double>::max())
+        return vector * glm::inversesqrt(squared);
+    return vector;
+}
+
+// glm given the work that ours must do and glm's slerp skips: ends that are equal or opposite
+// give the first one, and both ends are normalized.
+glm::dquat slerpNormalizing(const glm::dquat& from, const glm::dquat& to, double t) {
+    const auto same = [](const glm::dquat& a, const glm::dquat& b) {
+        const glm::dvec3 apart(a.x - b.x, a.y - b.y, a.z - b.z);
+        return std::fabs(a.w - b.w) < zq_VectorTolerance &&
+               glm::dot(apart, apart) < zq_VectorTolerance;
+    };
+    if (same(from, to) || same(from, -to))
+        return from;
+    return glm::slerp(glm::normalize(from), glm::normalize(to), t);
+}
+
+template <glm::dvec3 (*glmNormalize)(const glm::dvec3&)> void normalize(benchmark::State& state) {
     const Inputs& in = inputs();
     Array<zq_Vector> ours(inputCount);
     Array<glm::dvec3> glm(inputCount);
@@ -249,16 +274,17 @@ void normalize(benchmark::State& state) {
             vector.normalize();
             ours[i] = vector;
         },
-        glm, [&](int i) { glm[i] = glm::normalize(in.vectorsGlm[i]); });
+        glm, [&](int i) { glm[i] = glmNormalize(in.vectorsGlm[i]); });
 }
 
+template <glm::dquat (*glmSlerp)(const glm::dquat&, const glm::dquat&, double)>
 void slerp(benchmark::State& state) {
     const Inputs& in = inputs();
     Array<zq_Quaternion> ours(inputCount);
     Array<glm::dquat> glm(inputCount);
     timeSideBySide(
         state, ours, [&](int i) { ours[i] = ::slerp(in.from[i], in.to[i], in.t[i]); }, glm,
-        [&](int i) { glm[i] = glm::slerp(in.fromGlm[i], in.toGlm[i], in.t[i]); });
+        [&](int i) { glm[i] = glmSlerp(in.fromGlm[i], in.toGlm[i], in.t[i]); });
 }
 
 struct Comparison {
@@ -273,6 +299,13 @@ const Comparison comparisons[] = {
     {"general inverse (glm::inverse)", "general_inverse", 1.5},
     {"normalize (dvec3)", "normalize", 1.0},
     {"slerp (dquat)", "slerp", 1.0},
+};
+
+// The same operations against glm's more general or given the same work as ours; no targets.
+const Comparison references[] = {
+    {"rigid inverse (glm::inverse)", "rigid_inverse_against_general", 0.0},
+    {"normalize (glm refusing as ours)", "normalize_against_refusing", 0.0},
+    {"slerp (glm normalizing as ours)", "slerp_against_normalizing", 0.0},
 };
 
 void printRatios(const MedianReporter& medians) {
@@ -293,13 +326,16 @@ void printRatios(const MedianReporter& medians) {
         keepFigure({"math", std::string(c.operation) + ", ours / glm", ratio, "", atMost(c.target),
                     met ? "met" : "MISSED"});
     }
-    const Spread general = medians.counterSpread("rigid_inverse_against_general", "ratio");
-    if (general.present)
-        std::printf("%-36s %10.2f %10.2f %8.3f %8.3f %8.3f   (for reference)\n",
-                    "rigid inverse (glm::inverse)",
-                    medians.counterSpread("rigid_inverse_against_general", "ours_ns").median,
-                    medians.counterSpread("rigid_inverse_against_general", "glm_ns").median,
-                    general.median, general.low, general.high);
+    for (const Comparison& c : references) {
+        const Spread ratio = medians.counterSpread(c.benchmark, "ratio");
+        if (!ratio.present)
+            continue;
+        std::printf("%-36s %10.2f %10.2f %8.3f %8.3f %8.3f   (for reference)\n", c.operation,
+                    medians.counterSpread(c.benchmark, "ours_ns").median,
+                    medians.counterSpread(c.benchmark, "glm_ns").median, ratio.median, ratio.low,
+                    ratio.high);
+        keepFigure({"math", std::string(c.operation) + ", ours / glm", ratio, "", "", ""});
+    }
 
     const double chainOurs = medians.cpuNanoseconds("general_inverse_latency/ours");
     const double chainGlm = medians.cpuNanoseconds("general_inverse_latency/glm");
@@ -335,8 +371,10 @@ int main(int argc, char** argv) {
         {"general_inverse_latency/ours", generalInverseLatencyOurs},
         {"general_inverse_latency/glm", generalInverseLatencyGlm},
         {"addition_latency", additionLatency},
-        {"normalize", normalize},
-        {"slerp", slerp},
+        {"normalize", normalize<glm::normalize>},
+        {"normalize_against_refusing", normalize<normalizeRefusing>},
+        {"slerp", slerp<glm::slerp>},
+        {"slerp_against_normalizing", slerp<slerpNormalizing>},
     };
     for (const auto& [name, function] : benchmarks)
         benchmark::RegisterBenchmark(name, function)
