@@ -203,23 +203,12 @@ void generalInverse(benchmark::State& state) {
 // inversion is the length of its dependent chain. The elimination with pivoting is a chain
 // of the four pivot choices, where glm's cofactors are not; this shows how much of the ratio
 // that chain sets.
-void generalInverseLatencyOurs(benchmark::State& state) {
-    zq_Matrix matrix = inputs().general[0];
-    for (auto _ : state) {
-        for (int i = 0; i < inputCount; ++i)
-            matrix.invert();
-        benchmark::DoNotOptimize(matrix);
-    }
-    state.SetItemsProcessed(state.iterations() * inputCount);
-}
-void generalInverseLatencyGlm(benchmark::State& state) {
-    glm::dmat4 matrix = inputs().generalGlm[0];
-    for (auto _ : state) {
-        for (int i = 0; i < inputCount; ++i)
-            matrix = glm::inverse(matrix);
-        benchmark::DoNotOptimize(matrix);
-    }
-    state.SetItemsProcessed(state.iterations() * inputCount);
+void generalInverseLatency(benchmark::State& state) {
+    Array<zq_Matrix> ours(1, inputs().general[0]);
+    Array<glm::dmat4> glm(1, inputs().generalGlm[0]);
+    timeSideBySide(
+        state, ours, [&](int) { ours[0].invert(); }, glm,
+        [&](int) { glm[0] = glm::inverse(glm[0]); });
 }
 
 // A chain of dependent additions: the unit in which the latencies above are printed, so that
@@ -337,26 +326,23 @@ void printRatios(const MedianReporter& medians) {
         keepFigure({"math", std::string(c.operation) + ", ours / glm", ratio, "", "", ""});
     }
 
-    const double chainOurs = medians.cpuNanoseconds("general_inverse_latency/ours");
-    const double chainGlm = medians.cpuNanoseconds("general_inverse_latency/glm");
+    const Spread chain = medians.counterSpread("general_inverse_latency", "ratio");
     const double addition = medians.cpuNanoseconds("addition_latency");
-    if (chainOurs >= 0 && chainGlm >= 0 && addition > 0) {
+    if (chain.present && addition > 0) {
+        const double chainOurs = medians.counterSpread("general_inverse_latency", "ours_ns").median;
+        const double chainGlm = medians.counterSpread("general_inverse_latency", "glm_ns").median;
+        const double additionNanoseconds = addition / inputCount;
         std::printf("\ngeneral inverse, one after another (ns and additions of latency per "
                     "inversion; one addition %.3f ns)\n",
-                    addition / inputCount);
-        std::printf("%-36s %10.2f %10.2f %8.3f\n", "latency ours, glm", chainOurs / inputCount,
-                    chainGlm / inputCount, chainOurs / chainGlm);
-        std::printf("%-36s %10.1f %10.1f\n", "  in additions", chainOurs / addition,
-                    chainGlm / addition);
-        const double chainRatio = chainOurs / chainGlm;
+                    additionNanoseconds);
+        std::printf("%-36s %10.2f %10.2f %8.3f %8.3f %8.3f\n", "latency ours, glm", chainOurs,
+                    chainGlm, chain.median, chain.low, chain.high);
+        std::printf("%-36s %10.1f %10.1f\n", "  in additions", chainOurs / additionNanoseconds,
+                    chainGlm / additionNanoseconds);
         keepFigure(
-            {"math", "general inverse one after another, latency ours / glm",
-             pairedRatio(chainRatio, medians.cpuNanosecondsOfRuns("general_inverse_latency/ours"),
-                         medians.cpuNanosecondsOfRuns("general_inverse_latency/glm")),
-             "", "", ""});
-        const double inAdditions = chainOurs / addition;
-        keepFigure({"math", "general inverse one after another, ours", once(inAdditions),
-                    "additions of latency", "", ""});
+            {"math", "general inverse one after another, latency ours / glm", chain, "", "", ""});
+        keepFigure({"math", "general inverse one after another, ours",
+                    once(chainOurs / additionNanoseconds), "additions of latency", "", ""});
     }
 }
 
@@ -368,8 +354,7 @@ int main(int argc, char** argv) {
         {"rigid_inverse", rigidInverse},
         {"rigid_inverse_against_general", rigidInverseAgainstGeneral},
         {"general_inverse", generalInverse},
-        {"general_inverse_latency/ours", generalInverseLatencyOurs},
-        {"general_inverse_latency/glm", generalInverseLatencyGlm},
+        {"general_inverse_latency", generalInverseLatency},
         {"addition_latency", additionLatency},
         {"normalize", normalize<glm::normalize>},
         {"normalize_against_refusing", normalize<normalizeRefusing>},
