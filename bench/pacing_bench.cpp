@@ -6,11 +6,15 @@
 // first instant the millisecond clock reads later than the truncated slot. Beside it, the same
 // schedule waited for in 1 ms sleeps, as a naive pacer does.
 //
-// real: on the system clock, 20 s of the pacer, of a bare loop of absolute sleeps
-// (clock_nanosleep to start + n / 60 s, its own schedule) and of the naive 1 ms loop, at the
-// same time on three threads, so that all three meet the same load. For each, the deviation of
-// every interval from the one its schedule asked for, and the CPU time spent waiting as a share of
-// one core.
+// real: on the system clock, 20 s of the pacer, of a bare loop of absolute sleeps and of the
+// naive 1 ms loop, at the same time on their own threads, so that all of them meet the same load.
+// For each, the deviation of every interval from the one its schedule asked for, and the CPU time
+// spent waiting as a share of one core. The pacer's slots are whole milliseconds, so it wakes
+// where the kernel's 4 ms tick and every other millisecond timer on the machine fire (and with
+// the default 50 us timer slack, a sleep ending on a tick is cut short by it while the others
+// run to the end of their slack). So the bare loop it is held against wakes on whole
+// milliseconds of its own 60 Hz schedule too, in the same phase to the tick; a second bare loop,
+// on start + n / 60 s, shows what the millisecond grid itself costs.
 
 #include "app/FrameRate.h"
 #include "bench/support/Figures.h"
@@ -189,8 +193,18 @@ template <typename Wait> void measure(Side& side, int frames, Wait wait) {
     side.wallMicroseconds = microsecondsOf(CLOCK_MONOTONIC) - wallStart;
 }
 
-void pacerSide(Side& side) {
+void sleepUntil(double microseconds) {
+    const auto nanoseconds = static_cast<std::uint64_t>(microseconds * 1000.0);
+    const timespec until{static_cast<time_t>(nanoseconds / 1000000000u),
+                         static_cast<long>(nanoseconds % 1000000000u)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+    }
+}
+
+// The pacer starts its schedule at `start` (a whole millisecond, in microseconds).
+void pacerSide(Side& side, double start) {
     zqut_FrameRate pacer(rate, true);
+    sleepUntil(start);
     pacer.waitFrame();
     measure(side, realFrames, [&] {
         const std::uint32_t slot = slotOf(pacer.baseTime, pacer.frameCount + 1, pacer.interval);
@@ -199,17 +213,26 @@ void pacerSide(Side& side) {
     });
 }
 
-// Its schedule lies half a frame away from the pacer's, so that the two rarely wake together.
-void bareSide(Side& side) {
-    const double start = static_cast<double>(microsecondsOf(CLOCK_MONOTONIC)) + 0.5e6 / rate;
+// Wakes at the start of the millisecond after each truncated slot of its own schedule, 8 ms
+// (about half a frame) after the pacer's start: the two rarely wake together, and 8 being a
+// multiple of the tick's 4 ms, their wakes meet the tick equally often.
+void bareSide(Side& side, double start) {
+    const auto base = static_cast<std::uint32_t>(start / 1000.0) + 8u;
+    std::uint32_t frame = 0;
+    measure(side, realFrames, [&] {
+        const double wake = (slotOf(base, ++frame, 1000.0f / rate) + 1.0) * 1000.0;
+        sleepUntil(wake);
+        return wake;
+    });
+}
+
+// Off the millisecond grid, a quarter of a frame from either of the above.
+void offGridSide(Side& side, double start) {
+    const double base = start + 0.25e6 / rate;
     int frame = 0;
     measure(side, realFrames, [&] {
-        const double wake = start + ++frame * 1e6 / rate;
-        const auto nanoseconds = static_cast<std::uint64_t>(wake * 1000.0);
-        const timespec until{static_cast<time_t>(nanoseconds / 1000000000u),
-                             static_cast<long>(nanoseconds % 1000000000u)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
-        }
+        const double wake = base + ++frame * 1e6 / rate;
+        sleepUntil(wake);
         return wake;
     });
 }
@@ -229,20 +252,30 @@ void real(benchmark::State& state) {
     for (auto _ : state) {
         Side paced;
         Side bare;
+        Side offGrid;
         Side naive;
-        // At the same time, each on its own thread: all three meet the same load.
-        std::thread pacerThread(pacerSide, std::ref(paced));
-        std::thread bareThread(bareSide, std::ref(bare));
+        // A whole millisecond, far enough ahead for every thread to be waiting for it.
+        const double start =
+            (std::floor(static_cast<double>(microsecondsOf(CLOCK_MONOTONIC)) / 1000.0) + 20.0) *
+            1000.0;
+        // At the same time, each on its own thread: all of them meet the same load.
+        std::thread pacerThread(pacerSide, std::ref(paced), start);
+        std::thread bareThread(bareSide, std::ref(bare), start);
+        std::thread offGridThread(offGridSide, std::ref(offGrid), start);
         std::thread naiveThread(naiveSide, std::ref(naive));
         pacerThread.join();
         bareThread.join();
+        offGridThread.join();
         naiveThread.join();
         const double pacedP99 = percentile99(paced.deviations);
         const double bareP99 = percentile99(bare.deviations);
+        const double offGridP99 = percentile99(offGrid.deviations);
         state.counters["pacer_dev_p99_us"] = pacedP99;
         state.counters["bare_dev_p99_us"] = bareP99;
+        state.counters["off_grid_dev_p99_us"] = offGridP99;
         state.counters["naive_dev_p99_us"] = percentile99(naive.deviations);
         state.counters["pacer/bare"] = bareP99 > 0 ? pacedP99 / bareP99 : 0;
+        state.counters["pacer/off_grid"] = offGridP99 > 0 ? pacedP99 / offGridP99 : 0;
         state.counters["pacer_cpu_pct"] = paced.cpuPercent();
         state.counters["bare_cpu_pct"] = bare.cpuPercent();
         state.counters["naive_cpu_pct"] = naive.cpuPercent();
@@ -288,12 +321,16 @@ int main(int argc, char** argv) {
                  reporter.counterSpread("pacing_real", "pacer_dev_p99_us"), "us", "");
         printRow("real clock: interval deviation p99, bare",
                  reporter.counterSpread("pacing_real", "bare_dev_p99_us"), "us", "");
+        printRow("real clock: deviation p99, off-grid bare",
+                 reporter.counterSpread("pacing_real", "off_grid_dev_p99_us"), "us", "");
         printRow("real clock: interval deviation p99, naive",
                  reporter.counterSpread("pacing_real", "naive_dev_p99_us"), "us", "");
         const Spread ratio = reporter.counterSpread("pacing_real", "pacer/bare");
         printRow("real clock: pacer / bare", ratio, "  ",
                  ratio.median <= targetDeviationRatio ? "met" : "MISSED",
                  atMost(targetDeviationRatio));
+        printRow("real clock: pacer / off-grid bare",
+                 reporter.counterSpread("pacing_real", "pacer/off_grid"), "  ", "");
         const Spread cpu = reporter.counterSpread("pacing_real", "pacer_cpu_pct");
         printRow("CPU of waiting, pacer", cpu, "% ",
                  cpu.median <= targetCpuPercent ? "met" : "MISSED", atMost(targetCpuPercent));
