@@ -7,11 +7,11 @@
 // schedule waited for in 1 ms sleeps, as a naive pacer does.
 //
 // real: on the system clock, 20 s of the pacer, of a bare loop of absolute sleeps and of the
-// naive 1 ms loop, at the same time on their own threads, so that all of them meet the same load.
-// For each, the deviation of every interval from the one its schedule asked for, and the CPU time
-// spent waiting as a share of one core. The pacer's slots are whole milliseconds, so it wakes
-// where the kernel's 4 ms tick and every other millisecond timer on the machine fire (and with
-// the default 50 us timer slack, a sleep ending on a tick is cut short by it while the others
+// naive 1 ms loop, at the same time on their own threads on one CPU, so that all of them meet the
+// same load. For each, the deviation of every interval from the one its schedule asked for, and
+// the CPU time spent waiting as a share of one core. The pacer's slots are whole milliseconds, so
+// it wakes where the kernel's 4 ms tick and every other millisecond timer on the machine fire (and
+// with the default 50 us timer slack, a sleep ending on a tick is cut short by it while the others
 // run to the end of their slack). So the bare loop it is held against wakes on whole
 // milliseconds of its own 60 Hz schedule too, in the same phase to the tick; a second bare loop,
 // on start + n / 60 s, shows what the millisecond grid itself costs.
@@ -28,8 +28,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <functional>
+#include <pthread.h>
 #include <random>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,6 +249,21 @@ void naiveSide(Side& side) {
     });
 }
 
+// All sides run on the CPU the benchmark started on. Spread over several, each meets its own
+// CPU's load (on a virtual machine, milliseconds at a time taken by the host from one CPU and
+// not another), and the ratio says more about which CPU a side landed on than about the side.
+template <typename Run> std::thread onCpu(int cpu, Run run) {
+    return std::thread([cpu, run] {
+        if (cpu >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cpu, &set);
+            pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+        }
+        run();
+    });
+}
+
 void real(benchmark::State& state) {
     for (auto _ : state) {
         Side paced;
@@ -259,10 +275,11 @@ void real(benchmark::State& state) {
             (std::floor(static_cast<double>(microsecondsOf(CLOCK_MONOTONIC)) / 1000.0) + 20.0) *
             1000.0;
         // At the same time, each on its own thread: all of them meet the same load.
-        std::thread pacerThread(pacerSide, std::ref(paced), start);
-        std::thread bareThread(bareSide, std::ref(bare), start);
-        std::thread offGridThread(offGridSide, std::ref(offGrid), start);
-        std::thread naiveThread(naiveSide, std::ref(naive));
+        const int cpu = sched_getcpu();
+        std::thread pacerThread = onCpu(cpu, [&] { pacerSide(paced, start); });
+        std::thread bareThread = onCpu(cpu, [&] { bareSide(bare, start); });
+        std::thread offGridThread = onCpu(cpu, [&] { offGridSide(offGrid, start); });
+        std::thread naiveThread = onCpu(cpu, [&] { naiveSide(naive); });
         pacerThread.join();
         bareThread.join();
         offGridThread.join();
