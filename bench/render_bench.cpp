@@ -189,6 +189,8 @@ public:
             return;
         engine.attach(width, height);
         engine.initGL();
+        // Nothing but the engine draws into its frames here, as in a plain zq_Window.
+        engine.setOutsideDrawing(false);
         context.release();
     }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <new>
 #include <numbers>
+#include <typeinfo>
 
 namespace {
 
@@ -379,9 +380,35 @@ void zq_GraphicsEngine::drawModel(zq_Model& model, bool lighting) {
     glPopMatrix();
 }
 
+bool zq_GraphicsEngine::mayDrawLinesOrPoints() const {
+    if (outsideDrawing)
+        return true;
+    for (const zq_ModelList* list :
+         {&displayLink->getModelList(), &displayLink->getOverlayList()}) {
+        for (const zq_Model* model : *list) {
+            // A model without shape is skipped before its hooks would run.
+            if (!model->getShape())
+                continue;
+            // Only the toolkit's own model is known to draw nothing in its hooks.
+            if (typeid(*model) != typeid(zq_Model) ||
+                (model->getDrawMode() & (zq_DrawPoints | zq_DrawLines)))
+                return true;
+        }
+    }
+    return false;
+}
+
 void zq_GraphicsEngine::drawModels(bool stereoEye) {
     if (!displayLink)
         return;
+    // The offset of filled faces (see initGL) only matters where lines or points may lie on
+    // them, and costs llvmpipe work on every triangle: a frame that can draw neither draws its
+    // faces without it. Where faces meet, the nearer one then wins as the geometry says: the
+    // offset, larger on faces seen edge-on, could turn a pixel of a silhouette over.
+    if (mayDrawLinesOrPoints())
+        glEnable(GL_POLYGON_OFFSET_FILL);
+    else
+        glDisable(GL_POLYGON_OFFSET_FILL);
     const bool lighting = setupLights();
     textureDraw.forgetBinding();
     faceDraw.getBuffers().collectGone();

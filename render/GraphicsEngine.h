@@ -51,6 +51,11 @@ public:
 
     void setArrayMode(bool on);
     bool getArrayMode() const { return arrayMode; }
+    // Whether anything besides the engine may draw into its frames: a window's draw hooks, a
+    // caller drawing after drawFrame. While it may (the default), filled faces keep the depth
+    // offset that lets lines and points lying on them show, as in every frame that draws any.
+    void setOutsideDrawing(bool mayDraw) { outsideDrawing = mayDraw; }
+    bool getOutsideDrawing() const { return outsideDrawing; }
 
     // Process-wide; above 2 once a second engine was attached or any context released.
     static std::int32_t contextGeneration();
@@ -83,6 +88,7 @@ private:
     void applySceneState(bool mayReproject);
     void applyFog(const zq_Fog& fog);
     bool setupLights();
+    bool mayDrawLinesOrPoints() const;
     void drawModels(bool stereoEye);
     void drawModel(zq_Model& model, bool lighting);
     void drawShape(zq_Model& model, bool lighting);
@@ -99,6 +105,7 @@ private:
     bool arrayMode = false;
     bool resized = false;
     bool texturing = false;
+    bool outsideDrawing = true;
     zq_View drawnView;
     std::vector<const zq_Model*> transformChain; // kept to reuse its memory
 };

@@ -248,6 +248,129 @@ TEST_F(RenderTest, LineLyingOnAFaceStaysVisible) {
     EXPECT_GE(red, 10) << "centre " << centre();
 }
 
+// Draws a red line across its shape's middle after the shape, as a draw hook may.
+class LineHook : public zq_Model {
+public:
+    using zq_Model::zq_Model;
+    void postDraw() override { drawRedLine(0); }
+
+    // From x -1 to 1 at height 0, depth z, in the current matrices.
+    static void drawRedLine(double z) {
+        glDisable(GL_LIGHTING);
+        glLineWidth(3.0f);
+        glColor4f(1, 0, 0, 1);
+        glBegin(GL_LINES);
+        glVertex3d(-1, 0, z);
+        glVertex3d(1, 0, z);
+        glEnd();
+    }
+};
+
+enum class Drawn {
+    facesOnly,
+    lineShape,
+    edges,
+    points,
+    overlayEdges,
+    hook,
+    hookWithoutShape,
+    outside
+};
+
+struct OffsetCase {
+    const char* name;
+    Drawn drawn;
+    bool offset;
+};
+
+// A white square 10 in front of the camera, and whatever else the case draws on it. Its red
+// line (if any) must show on the square: faces keep their depth offset in every frame that may
+// draw a line or a point, whoever draws it.
+class RenderOffset : public RenderTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(RenderOffset, FacesAreOffsetExactlyInFramesThatMayDrawLinesOrPoints) {
+    const Drawn drawn = GetParam().drawn;
+    zq_Model& square = drawn == Drawn::hook ? addSquare<LineHook>(10, flat(1, 1, 1))
+                                            : addSquare(10, flat(1, 1, 1));
+    if (drawn == Drawn::edges || drawn == Drawn::points) {
+        square.setDrawMode(zq_DrawFaces | (drawn == Drawn::edges ? zq_DrawLines : zq_DrawPoints));
+        square.setLineColor(1.0f, 0.0f, 0.0f);
+        square.setPointColor(1.0f, 0.0f, 0.0f);
+        square.setSize(5.0);
+    }
+    zq_Line line;
+    line.addLine({-1, 0, 0}, {1, 0, 0});
+    zq_Model lineModel(&line);
+    lineModel.glMoveTo(0, 0, -10);
+    lineModel.setLineColor(1.0f, 0.0f, 0.0f);
+    lineModel.setWidth(3.0);
+    if (drawn == Drawn::lineShape)
+        scene.addModel(&lineModel);
+    zq_IndexFaceSet farShape;
+    makeSquare(farShape, 0.2, true);
+    zq_Model overlay(&farShape);
+    overlay.glMoveTo(0, 10, -50); // off the picture: only its edges' bit counts
+    overlay.setDrawMode(zq_DrawFaces | zq_DrawLines);
+    if (drawn == Drawn::overlayEdges)
+        scene.addOverlayModel(&overlay);
+    LineHook shapeless;
+    if (drawn == Drawn::hookWithoutShape)
+        scene.addModel(&shapeless);
+    engine.setOutsideDrawing(drawn == Drawn::outside);
+
+    engine.drawFrame(false);
+    if (drawn == Drawn::outside)
+        LineHook::drawRedLine(-10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(glIsEnabled(GL_POLYGON_OFFSET_FILL), GetParam().offset ? GL_TRUE : GL_FALSE);
+    frame = gl.readImage();
+    if (drawn == Drawn::lineShape || drawn == Drawn::hook || drawn == Drawn::outside) {
+        int red = 0;
+        for (int x = size / 2 - 6; x <= size / 2 + 6; ++x)
+            red += shows(at(x, size / 2), {255, 0, 0}, 40);
+        EXPECT_GE(red, 10) << "centre " << centre();
+    }
+    if (drawn == Drawn::edges || drawn == Drawn::points) {
+        // The square's border or its corners, over the square.
+        int red = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                red += at(x, y).r > 128 && at(x, y).g < 100;
+        EXPECT_GT(red, drawn == Drawn::edges ? 40 : 4 * 9);
+    }
+}
+
+const OffsetCase offsetCases[] = {
+    {"FacesOnly", Drawn::facesOnly, false},
+    {"LineShape", Drawn::lineShape, true},
+    {"FaceEdges", Drawn::edges, true},
+    {"FacePoints", Drawn::points, true},
+    {"OverlayEdges", Drawn::overlayEdges, true},
+    {"ModelWithDrawHooks", Drawn::hook, true},
+    {"HooksOfAModelWithoutShapeNeverRun", Drawn::hookWithoutShape, false},
+    {"DrawingOutsideTheEngine", Drawn::outside, true},
+};
+INSTANTIATE_TEST_SUITE_P(Frames, RenderOffset, ::testing::ValuesIn(offsetCases), CaseName());
+
+TEST_F(RenderTest, OffsetFollowsWhatEachFrameDraws) {
+    addSquare(10, flat(1, 1, 1));
+    draw();
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    const Image facesAlone = frame;
+    zq_Line line;
+    line.addLine({-1, 0, 0}, {1, 0, 0});
+    zq_Model lineModel(&line);
+    lineModel.glMoveTo(0, 0, -10);
+    lineModel.setLineColor(1.0f, 0.0f, 0.0f);
+    scene.addModel(&lineModel);
+    draw();
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    lineModel.setDrawMode(zq_DrawNone);
+    draw();
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_TRUE(compareImages(facesAlone, frame, 0, 0));
+}
+
 TEST_F(RenderTest, OverlayModelsAreNeverHidden) {
     addSquare(5, flat(0, 0, 1), true, 3.0); // a near blue wall
     zq_IndexFaceSet farShape;
