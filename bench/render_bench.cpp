@@ -4,7 +4,7 @@
 // material and back-face culling. Printed as engine / peer (below 1: the engine is faster).
 //
 // Where the arrays are read from differs, each side doing what it does by default: the engine
-// keeps copies of a face set's arrays in buffer objects, sent once; the plain loop hands the
+// keeps a copy of a face set's draw in a display list, sent once; the plain loop hands the
 // shapes' arrays to OpenGL as client arrays at every draw, the minimal program on the same
 // arrays; OpenSceneGraph compiles each geometry into a display list at its first frame and then
 // calls the list; Irrlicht draws its mesh buffers from client arrays.

@@ -8,6 +8,7 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <limits>
 #include <new>
 
 namespace {
@@ -16,16 +17,9 @@ bool sameShape(const std::weak_ptr<const char>& a, const std::weak_ptr<const cha
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-// Sends `bytes` to the buffer bound at `target`, keeping its storage when the size stays.
-void store(GLenum target, std::size_t bytes, std::size_t storedBytes, const void* data) {
-    if (bytes == storedBytes)
-        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
-    else
-        glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-}
-
 } // namespace
 
+// Older contexts draw from client arrays at every draw, as they always did.
 bool zq_FaceBuffers::contextHasBuffers() {
     if (support < 0) {
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -39,9 +33,12 @@ bool zq_FaceBuffers::contextHasBuffers() {
     return support == 1;
 }
 
-bool zq_FaceBuffers::bind(const zq_IndexFaceSet& shape, std::size_t indexCount) {
+bool zq_FaceBuffers::draw(const zq_IndexFaceSet& shape, unsigned int primitive,
+                          std::size_t indexCount) {
     if (shape.getVertexNormals().size() < shape.getPositions().size() ||
-        shape.getFaceIndices().size() < indexCount || !contextHasBuffers())
+        shape.getFaceIndices().size() < indexCount ||
+        indexCount > static_cast<std::size_t>(std::numeric_limits<GLsizei>::max()) ||
+        !contextHasBuffers())
         return false;
     const std::weak_ptr<const char> token = shape.lifeToken();
     if (token.expired())
@@ -57,61 +54,51 @@ bool zq_FaceBuffers::bind(const zq_IndexFaceSet& shape, std::size_t indexCount) 
     const bool sent = sameShape(copy->shape, token);
     if (!sent)
         copy->shape = token;
-    if (!sent || copy->geometryChange != shape.getGeometryChange()) {
-        // A refused upload is tried again only once the geometry has changed.
+    if (!sent || copy->geometryChange != shape.getGeometryChange() ||
+        copy->primitive != primitive || copy->indexCount != indexCount) {
+        // A refused copy is tried again only once the geometry or the draw has changed.
         copy->geometryChange = shape.getGeometryChange();
-        copy->current = upload(shape, indexCount, *copy);
+        copy->primitive = primitive;
+        copy->indexCount = indexCount;
+        copy->current = upload(shape, primitive, indexCount, *copy);
     }
     if (!copy->current)
         return false;
-    glBindBuffer(GL_ARRAY_BUFFER, copy->arrays[0]);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, copy->arrays[1]);
-    glNormalPointer(GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, copy->indices);
+    glCallList(copy->list);
     return true;
 }
 
-bool zq_FaceBuffers::upload(const zq_IndexFaceSet& shape, std::size_t indexCount, Copy& copy) {
-    if (copy.arrays[0] == 0)
-        glGenBuffers(2, copy.arrays);
-    if (copy.indices == 0)
-        glGenBuffers(1, &copy.indices);
-    if (copy.arrays[0] == 0 || copy.arrays[1] == 0 || copy.indices == 0)
+bool zq_FaceBuffers::upload(const zq_IndexFaceSet& shape, unsigned int primitive,
+                            std::size_t indexCount, Copy& copy) {
+    if (copy.list == 0)
+        copy.list = glGenLists(1);
+    if (copy.list == 0)
         return false;
     // Errors still pending belong to earlier calls (debug builds report them here). The loop is
     // bounded, as a lost context may keep reporting.
     ZQ_GL_CHECK("before sending face arrays");
     for (int pending = 0; pending < 8 && glGetError() != GL_NO_ERROR; ++pending) {
     }
-    const std::size_t arrayBytes = shape.getPositions().size() * sizeof(zq_FVector);
-    const std::size_t indexBytes = indexCount * sizeof(std::int32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, copy.arrays[0]);
-    store(GL_ARRAY_BUFFER, arrayBytes, copy.arrayBytes, shape.getPositions().data());
-    glBindBuffer(GL_ARRAY_BUFFER, copy.arrays[1]);
-    store(GL_ARRAY_BUFFER, arrayBytes, copy.arrayBytes, shape.getVertexNormals().data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, copy.indices);
-    store(GL_ELEMENT_ARRAY_BUFFER, indexBytes, copy.indexBytes, shape.getFaceIndices().data());
-    // Out of memory, the buffers' contents are undefined: the next upload makes them anew.
-    const bool stored = glGetError() == GL_NO_ERROR;
-    copy.arrayBytes = stored ? arrayBytes : 0;
-    copy.indexBytes = stored ? indexBytes : 0;
-    if (!stored) {
-        unbind();
+    // The list keeps the vertices the draw reads, not the pointers; a buffer left bound (by a
+    // draw hook) would make them offsets into it.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glVertexPointer(3, GL_FLOAT, 0, shape.getPositions().data());
+    glNormalPointer(GL_FLOAT, 0, shape.getVertexNormals().data());
+    glNewList(copy.list, GL_COMPILE);
+    glDrawElements(primitive, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                   shape.getFaceIndices().data());
+    glEndList();
+    // Out of memory, the list's contents are undefined: the next copy makes it anew.
+    if (glGetError() != GL_NO_ERROR)
         return false;
-    }
     ++uploads;
     return true;
 }
 
-void zq_FaceBuffers::unbind() {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
 void zq_FaceBuffers::deleteCopy(const Copy& copy) {
-    glDeleteBuffers(2, copy.arrays);
-    glDeleteBuffers(1, &copy.indices);
+    if (copy.list != 0)
+        glDeleteLists(copy.list, 1);
 }
 
 void zq_FaceBuffers::collectGone() {

@@ -7,25 +7,23 @@
 
 class zq_IndexFaceSet;
 
-// Copies of face sets' positions, vertex normals and face indices in OpenGL buffer objects
-// (OpenGL 1.5) of the current context, so that a face set that stays as it is does not send its
-// arrays to OpenGL again every frame. A shape's copies are made at its first draw, made again
-// after its geometry changed, deleted at the first frame after the shape is gone, and all at
-// once by releaseBuffers.
+// Copies of face sets' smooth draws (positions, vertex normals and face indices) in display lists
+// of the current context, so that a face set that stays as it is does not send its arrays to
+// OpenGL again every frame; llvmpipe also replays a list faster than it draws from buffer
+// objects. A shape's copy is made at its first draw, made again after its geometry changed,
+// deleted at the first frame after the shape is gone, and all at once by releaseBuffers.
 class zq_FaceBuffers {
 public:
     zq_FaceBuffers() = default;
     zq_FaceBuffers(const zq_FaceBuffers&) = delete;
     zq_FaceBuffers& operator=(const zq_FaceBuffers&) = delete;
 
-    // Binds the shape's copies as the vertex array (positions), the normal array and the
-    // element array, sending them first when needed. False, with no buffer bound, when the
-    // context has no buffer objects or no room for the shape's arrays: the caller then draws
-    // from the shape's own arrays; also when the shape lacks a normal for every position or has
-    // fewer than `indexCount` face indices.
-    bool bind(const zq_IndexFaceSet& shape, std::size_t indexCount);
-    // Binds no buffer, as drawing from client arrays needs.
-    static void unbind();
+    // Draws the shape's first `indexCount` face indices as `primitive` from its copy, copying
+    // them first when needed; the vertex and normal client arrays must be enabled and no buffer
+    // bound. False, with nothing drawn, when the context (OpenGL 1.5 and later) has no room for
+    // the copy: the caller then draws from the shape's own arrays; also when the shape lacks a
+    // normal for every position or has fewer than `indexCount` face indices.
+    bool draw(const zq_IndexFaceSet& shape, unsigned int primitive, std::size_t indexCount);
     // Once a frame, with the context current: deletes the copies of shapes that have gone.
     void collectGone();
     // Deletes every copy; the context must be current.
@@ -40,16 +38,16 @@ public:
 private:
     struct Copy {
         std::weak_ptr<const char> shape;
-        unsigned int arrays[2] = {0, 0}; // the positions, the vertex normals
-        unsigned int indices = 0;
-        std::size_t arrayBytes = 0;
-        std::size_t indexBytes = 0;
+        unsigned int list = 0;
+        unsigned int primitive = 0;
+        std::size_t indexCount = 0;
         std::uint32_t geometryChange = 0;
         bool current = false;
     };
 
     bool contextHasBuffers();
-    bool upload(const zq_IndexFaceSet& shape, std::size_t indexCount, Copy& copy);
+    bool upload(const zq_IndexFaceSet& shape, unsigned int primitive, std::size_t indexCount,
+                Copy& copy);
     static void deleteCopy(const Copy& copy);
 
     std::unordered_map<const zq_IndexFaceSet*, Copy> shapes;

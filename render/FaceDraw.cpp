@@ -202,13 +202,10 @@ void zq_FaceDraw::drawSmooth(zq_IndexFaceSet& shape, const zq_Material& material
         }
         const GLsizei indexCount = corners * shape.getFaceCount();
         const AlphaTestSkip skip(material, lighting, texCoords != nullptr);
-        // The same arrays from the shape's buffer objects when it has them: they are sent again
-        // only when the shape changes, where client arrays cross into OpenGL at every draw.
-        if (!texCoords && buffers.bind(shape, static_cast<std::size_t>(indexCount))) {
-            glDrawElements(primitive, indexCount, GL_UNSIGNED_INT, nullptr);
-            zq_FaceBuffers::unbind();
+        // The same draw from the shape's copy in the context when it has one: sent again only
+        // when the shape changes, where client arrays cross into OpenGL at every draw.
+        if (!texCoords && buffers.draw(shape, primitive, static_cast<std::size_t>(indexCount)))
             return;
-        }
         glVertexPointer(3, GL_FLOAT, 0, positions.data());
         glNormalPointer(GL_FLOAT, 0, normals.data());
         glDrawElements(primitive, indexCount, GL_UNSIGNED_INT, indices.data());

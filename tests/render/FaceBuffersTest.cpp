@@ -36,7 +36,7 @@ void makeSquare(zq_IndexFaceSet& shape, double centreX) {
     ASSERT_TRUE(shape.buildMesh(&corners, &faces));
 }
 
-// Smooth, unlit models: the faces that keep their arrays in buffer objects.
+// Smooth, unlit models: the faces that keep a copy of their draw in the context.
 class FaceBuffersTest : public OffscreenEngineTest {
 protected:
     FaceBuffersTest() : OffscreenEngineTest(size, size, "face-buffers") {}
@@ -167,10 +167,10 @@ TEST_F(FaceBuffersTest, ArraysShorterThanTheDrawAreNeverSent) {
     zq_IndexFaceSet square;
     makeSquare(square, -2.5);
     zq_FaceBuffers copies;
-    EXPECT_FALSE(copies.bind(square, std::numeric_limits<std::size_t>::max()));
-    EXPECT_FALSE(copies.bind(square, square.getFaceIndices().size() + 1));
+    EXPECT_FALSE(copies.draw(square, GL_QUADS, std::numeric_limits<std::size_t>::max()));
+    EXPECT_FALSE(copies.draw(square, GL_QUADS, square.getFaceIndices().size() + 1));
     square.discardNormals();
-    EXPECT_FALSE(copies.bind(square, square.getFaceIndices().size()));
+    EXPECT_FALSE(copies.draw(square, GL_QUADS, square.getFaceIndices().size()));
     EXPECT_EQ(copies.shapeCount(), 0u);
     EXPECT_EQ(copies.uploadCount(), 0u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
