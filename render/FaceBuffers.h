@@ -19,10 +19,10 @@ public:
     zq_FaceBuffers& operator=(const zq_FaceBuffers&) = delete;
 
     // Draws the shape's first `indexCount` face indices as `primitive` from its copy, copying
-    // them first when needed; the vertex and normal client arrays must be enabled and no buffer
-    // bound. False, with nothing drawn, when the context (OpenGL 1.5 and later) has no room for
-    // the copy: the caller then draws from the shape's own arrays; also when the shape lacks a
-    // normal for every position or has fewer than `indexCount` face indices.
+    // them first when needed; the vertex and normal client arrays must be enabled. False, with
+    // nothing drawn, when the context (OpenGL 1.5 and later) has no room for the copy: the caller
+    // then draws from the shape's own arrays; also when the shape lacks a normal for every position
+    // or has fewer than `indexCount` face indices.
     bool draw(const zq_IndexFaceSet& shape, unsigned int primitive, std::size_t indexCount);
     // Once a frame, with the context current: deletes the copies of shapes that have gone.
     void collectGone();
