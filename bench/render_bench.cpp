@@ -189,7 +189,8 @@ public:
             return;
         engine.attach(width, height);
         engine.initGL();
-        // Nothing but the engine draws into its frames here, as in a plain zq_Window.
+        // Nothing but the engine draws into its frames here, and the program says so, as the
+        // plain and peer sides are not asked to keep lines visible either.
         engine.setOutsideDrawing(false);
         context.release();
     }

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <new>
 #include <numbers>
-#include <typeinfo>
 
 namespace {
 
@@ -386,12 +385,8 @@ bool zq_GraphicsEngine::mayDrawLinesOrPoints() const {
     for (const zq_ModelList* list :
          {&displayLink->getModelList(), &displayLink->getOverlayList()}) {
         for (const zq_Model* model : *list) {
-            // A model without shape is skipped before its hooks would run.
-            if (!model->getShape())
-                continue;
-            // Only the toolkit's own model is known to draw nothing in its hooks.
-            if (typeid(*model) != typeid(zq_Model) ||
-                (model->getDrawMode() & (zq_DrawPoints | zq_DrawLines)))
+            // A model without shape is skipped before its draw mode counts.
+            if (model->getShape() && (model->getDrawMode() & (zq_DrawPoints | zq_DrawLines)))
                 return true;
         }
     }

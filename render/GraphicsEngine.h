@@ -51,9 +51,11 @@ public:
 
     void setArrayMode(bool on);
     bool getArrayMode() const { return arrayMode; }
-    // Whether anything besides the engine may draw into its frames: a window's draw hooks, a
-    // caller drawing after drawFrame. While it may (the default), filled faces keep the depth
-    // offset that lets lines and points lying on them show, as in every frame that draws any.
+    // Whether anything besides the engine's own drawers may draw into its frames: a model's or
+    // a window's draw hooks, a caller drawing after drawFrame. While it may (the default),
+    // filled faces keep the depth offset that lets lines and points lying on them show, as in
+    // every frame whose models draw any. A program that knows nothing else draws turns it off
+    // to spare the offset in frames of faces alone.
     void setOutsideDrawing(bool mayDraw) { outsideDrawing = mayDraw; }
     bool getOutsideDrawing() const { return outsideDrawing; }
 

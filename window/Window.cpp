@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <typeinfo>
 
 namespace {
 int liveWindows = 0;
@@ -99,8 +98,6 @@ void zq_Window::draw() {
         engine.initGL();
         afterInit();
     }
-    // This window's own hooks draw nothing; those of a window made from it may draw anything.
-    engine.setOutsideDrawing(typeid(*this) != typeid(zq_Window));
     beforeDraw();
     if (stereo) {
         glDrawBuffer(GL_BACK_LEFT);

@@ -266,16 +266,7 @@ public:
     }
 };
 
-enum class Drawn {
-    facesOnly,
-    lineShape,
-    edges,
-    points,
-    overlayEdges,
-    hook,
-    hookWithoutShape,
-    outside
-};
+enum class Drawn { facesOnly, lineShape, edges, points, overlayEdges, hook, shapeless, outside };
 
 struct OffsetCase {
     const char* name;
@@ -285,7 +276,8 @@ struct OffsetCase {
 
 // A white square 10 in front of the camera, and whatever else the case draws on it. Its red
 // line (if any) must show on the square: faces keep their depth offset in every frame that may
-// draw a line or a point, whoever draws it.
+// draw a line or a point, whoever draws it. A model without shape is left out of the frame,
+// whatever its draw mode says.
 class RenderOffset : public RenderTest, public ::testing::WithParamInterface<OffsetCase> {};
 
 TEST_P(RenderOffset, FacesAreOffsetExactlyInFramesThatMayDrawLinesOrPoints) {
@@ -313,10 +305,12 @@ TEST_P(RenderOffset, FacesAreOffsetExactlyInFramesThatMayDrawLinesOrPoints) {
     overlay.setDrawMode(zq_DrawFaces | zq_DrawLines);
     if (drawn == Drawn::overlayEdges)
         scene.addOverlayModel(&overlay);
-    LineHook shapeless;
-    if (drawn == Drawn::hookWithoutShape)
+    zq_Model shapeless;
+    shapeless.setDrawMode(zq_DrawFaces | zq_DrawLines | zq_DrawPoints);
+    if (drawn == Drawn::shapeless)
         scene.addModel(&shapeless);
-    engine.setOutsideDrawing(drawn == Drawn::outside);
+    // Draw hooks are drawing besides the engine's, which the program declares.
+    engine.setOutsideDrawing(drawn == Drawn::outside || drawn == Drawn::hook);
 
     engine.drawFrame(false);
     if (drawn == Drawn::outside)
@@ -347,7 +341,7 @@ const OffsetCase offsetCases[] = {
     {"FacePoints", Drawn::points, true},
     {"OverlayEdges", Drawn::overlayEdges, true},
     {"ModelWithDrawHooks", Drawn::hook, true},
-    {"HooksOfAModelWithoutShapeNeverRun", Drawn::hookWithoutShape, false},
+    {"ModelWithoutShape", Drawn::shapeless, false},
     {"DrawingOutsideTheEngine", Drawn::outside, true},
 };
 INSTANTIATE_TEST_SUITE_P(Frames, RenderOffset, ::testing::ValuesIn(offsetCases), CaseName());

@@ -203,22 +203,6 @@ TEST_F(WindowTest, RenderFrameRequestsADrawOnlyWithAParentAndWhenAsked) {
     EXPECT_EQ(orphan.damage(), 0);
 }
 
-// Hooks that may draw lines over the faces keep the faces' depth offset on in every frame.
-TEST_F(WindowTest, OnlyAWindowWithHooksOfItsOwnTellsTheEngineThatOthersDraw) {
-    EXPECT_TRUE(gl->getEngine().getOutsideDrawing());
-
-    Fl_Window plainTop(400, 100, 120, 90, "plain window test");
-    auto* plain = new zq_Window(0, 0, 120, 90, "ZQ Window");
-    plain->end();
-    plainTop.end();
-    plain->attachScene(&scene);
-    plainTop.show();
-    plain->show();
-    waitFor([&] { return plain->hasDrawn(); });
-    ASSERT_TRUE(plain->hasDrawn());
-    EXPECT_FALSE(plain->getEngine().getOutsideDrawing());
-}
-
 TEST_F(WindowTest, DrawAfterAResizeRunsTheInitHooksAgain) {
     EXPECT_EQ(gl->inits, 1);
     EXPECT_EQ(gl->afterInits, 1);
