@@ -94,9 +94,29 @@ protected:
         return *models.back();
     }
 
+    // A red line 3 wide across the middle of a square 10 in front of the camera; not in the
+    // scene until a test adds it.
+    zq_Model& redLineOnSquare() {
+        redLine.addLine({-1, 0, 0}, {1, 0, 0});
+        redLineModel.glMoveTo(0, 0, -10);
+        redLineModel.setLineColor(1.0f, 0.0f, 0.0f);
+        redLineModel.setWidth(3.0);
+        return redLineModel;
+    }
+
+    // Red pixels on the middle row around the centre.
+    int redAcrossCentre() const {
+        int red = 0;
+        for (int x = size / 2 - 6; x <= size / 2 + 6; ++x)
+            red += shows(at(x, size / 2), {255, 0, 0}, 40);
+        return red;
+    }
+
     zq_Light parallel{zq_ParallelLight};
     std::vector<std::unique_ptr<zq_IndexFaceSet>> shapes;
     std::vector<std::unique_ptr<zq_Model>> models;
+    zq_Line redLine;
+    zq_Model redLineModel{&redLine};
 };
 
 TEST_F(RenderTest, BackgroundClearsWithAlphaOneWhateverItsAlpha) {
@@ -234,18 +254,9 @@ INSTANTIATE_TEST_SUITE_P(Materials, RenderAlpha, ::testing::ValuesIn(alphaCases)
 
 TEST_F(RenderTest, LineLyingOnAFaceStaysVisible) {
     addSquare(10, flat(1, 1, 1));
-    zq_Line line;
-    line.addLine({-1, 0, 0}, {1, 0, 0});
-    zq_Model lineModel(&line);
-    lineModel.glMoveTo(0, 0, -10);
-    lineModel.setLineColor(1.0f, 0.0f, 0.0f);
-    lineModel.setWidth(3.0);
-    scene.addModel(&lineModel);
+    scene.addModel(&redLineOnSquare());
     draw();
-    int red = 0;
-    for (int x = size / 2 - 6; x <= size / 2 + 6; ++x)
-        red += shows(at(x, size / 2), {255, 0, 0}, 40);
-    EXPECT_GE(red, 10) << "centre " << centre();
+    EXPECT_GE(redAcrossCentre(), 10) << "centre " << centre();
 }
 
 // Draws a red line across its shape's middle after the shape, as a draw hook may.
@@ -290,14 +301,8 @@ TEST_P(RenderOffset, FacesAreOffsetExactlyInFramesThatMayDrawLinesOrPoints) {
         square.setPointColor(1.0f, 0.0f, 0.0f);
         square.setSize(5.0);
     }
-    zq_Line line;
-    line.addLine({-1, 0, 0}, {1, 0, 0});
-    zq_Model lineModel(&line);
-    lineModel.glMoveTo(0, 0, -10);
-    lineModel.setLineColor(1.0f, 0.0f, 0.0f);
-    lineModel.setWidth(3.0);
     if (drawn == Drawn::lineShape)
-        scene.addModel(&lineModel);
+        scene.addModel(&redLineOnSquare());
     zq_IndexFaceSet farShape;
     makeSquare(farShape, 0.2, true);
     zq_Model overlay(&farShape);
@@ -319,10 +324,7 @@ TEST_P(RenderOffset, FacesAreOffsetExactlyInFramesThatMayDrawLinesOrPoints) {
     EXPECT_EQ(glIsEnabled(GL_POLYGON_OFFSET_FILL), GetParam().offset ? GL_TRUE : GL_FALSE);
     frame = gl.readImage();
     if (drawn == Drawn::lineShape || drawn == Drawn::hook || drawn == Drawn::outside) {
-        int red = 0;
-        for (int x = size / 2 - 6; x <= size / 2 + 6; ++x)
-            red += shows(at(x, size / 2), {255, 0, 0}, 40);
-        EXPECT_GE(red, 10) << "centre " << centre();
+        EXPECT_GE(redAcrossCentre(), 10) << "centre " << centre();
     }
     if (drawn == Drawn::edges || drawn == Drawn::points) {
         // The square's border or its corners, over the square.
@@ -351,11 +353,7 @@ TEST_F(RenderTest, OffsetFollowsWhatEachFrameDraws) {
     draw();
     EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
     const Image facesAlone = frame;
-    zq_Line line;
-    line.addLine({-1, 0, 0}, {1, 0, 0});
-    zq_Model lineModel(&line);
-    lineModel.glMoveTo(0, 0, -10);
-    lineModel.setLineColor(1.0f, 0.0f, 0.0f);
+    zq_Model& lineModel = redLineOnSquare();
     scene.addModel(&lineModel);
     draw();
     EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
