@@ -26,8 +26,6 @@ protected:
         engine.attach(gl.width(), gl.height());
         engine.setDisplayLink(&scene);
         engine.initGL();
-        // Only the engine draws into these frames, unless a test says otherwise.
-        engine.setOutsideDrawing(false);
     }
 
     void TearDown() override {

@@ -349,6 +349,7 @@ const OffsetCase offsetCases[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, RenderOffset, ::testing::ValuesIn(offsetCases), CaseName());
 
 TEST_F(RenderTest, OffsetFollowsWhatEachFrameDraws) {
+    engine.setOutsideDrawing(false);
     addSquare(10, flat(1, 1, 1));
     draw();
     EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
