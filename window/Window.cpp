@@ -18,6 +18,45 @@
 
 namespace {
 int liveWindows = 0;
+
+// The key code of every keysym that readKeyStates asks about. Each lookup scans Xlib's whole
+// keyboard mapping (the 336 of a frame took 0.6 ms), so they are made once, and again after a
+// MappingNotify, on which FLTK has Xlib refresh its copy of the mapping.
+struct KeyCodeTable {
+    int keys[256] = {};
+    int namedKeys[zq_NamedKeyCount] = {};
+    const void* display = nullptr; // a new connection may be to another server
+    bool stale = true;
+    bool watching = false;
+};
+KeyCodeTable keyCodeTable;
+
+int noteMappingChange(void* event, void*) {
+    if (static_cast<const XEvent*>(event)->type == MappingNotify)
+        keyCodeTable.stale = true;
+    return 0; // FLTK handles the event as before
+}
+
+const KeyCodeTable& currentKeyCodes() {
+    if (!keyCodeTable.watching) {
+        Fl::add_system_handler(noteMappingChange, nullptr);
+        keyCodeTable.watching = true;
+    }
+    if (keyCodeTable.stale || keyCodeTable.display != fl_display) {
+        // As Fl::get_key answers on X: FLTK's key numbers are keysyms.
+        const auto codeOf = [](int keysym) {
+            return platform::keyCodeOf(fl_display, static_cast<unsigned long>(keysym));
+        };
+        for (int code = 0; code < 256; ++code)
+            keyCodeTable.keys[code] = codeOf(code);
+        for (int key = 0; key < zq_NamedKeyCount; ++key)
+            keyCodeTable.namedKeys[key] = codeOf(zq_NamedKeyCode(key));
+        keyCodeTable.display = fl_display;
+        keyCodeTable.stale = false;
+    }
+    return keyCodeTable;
+}
+
 constexpr int glMode = FL_RGB | FL_DOUBLE | FL_DEPTH;
 } // namespace
 
@@ -173,19 +212,21 @@ bool zq_Window::isKeyDown(char key, bool insideOnly) const {
 void zq_Window::readKeyStates(std::uint8_t (&keys)[256],
                               std::uint8_t (&namedKeys)[zq_NamedKeyCount],
                               std::uint8_t (&scanCodes)[256]) const {
+    std::fill(std::begin(keys), std::end(keys), 0);
+    std::fill(std::begin(namedKeys), std::end(namedKeys), 0);
+    std::fill(std::begin(scanCodes), std::end(scanCodes), 0);
+    if (!zq_ConnectDisplay())
+        return;
     std::uint8_t keyCodes[256] = {};
-    if (zq_ConnectDisplay())
-        platform::queryKeymap(fl_display, keyCodes);
-    // As Fl::get_key answers on X: FLTK's key numbers are keysyms, looked up by their key code.
-    const auto isDown = [&](int keysym) {
-        const int keyCode = platform::keyCodeOf(fl_display, static_cast<unsigned long>(keysym));
+    platform::queryKeymap(fl_display, keyCodes);
+    const KeyCodeTable& table = currentKeyCodes();
+    const auto isDown = [&](int keyCode) {
         return keyCode > 0 && keyCode < 256 && keyCodes[keyCode] != 0;
     };
     for (int code = 0; code < 256; ++code)
-        keys[code] = isDown(code) ? 1 : 0;
+        keys[code] = isDown(table.keys[code]) ? 1 : 0;
     for (int key = 0; key < zq_NamedKeyCount; ++key)
-        namedKeys[key] = isDown(zq_NamedKeyCode(key)) ? 1 : 0;
-    std::fill(std::begin(scanCodes), std::end(scanCodes), 0);
+        namedKeys[key] = isDown(table.namedKeys[key]) ? 1 : 0;
     for (int keyCode = 0; keyCode < 256; ++keyCode)
         if (keyCodes[keyCode])
             if (const std::uint8_t scan = platform::scanCodeOf(keyCode))
